@@ -1,0 +1,148 @@
+#pragma once
+// DOS file services over the host file system. Paths are DOS paths ("C:\ACAD\HOUSE.DWG",
+// "HOUSE.DWG", "..\X"); a drive table maps letters to host directories and no DOS path
+// reaches outside its drive's root. Names are 8.3, upper case; host names that do not fit
+// get a stable "~N" alias; lookups ignore case. Results follow DOS: an error code (0 = none).
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace virda::dos {
+
+enum Error : int {
+    OK = 0,
+    ERR_FUNCTION = 1,
+    ERR_FILE_NOT_FOUND = 2,
+    ERR_PATH_NOT_FOUND = 3,
+    ERR_TOO_MANY_OPEN = 4,
+    ERR_ACCESS_DENIED = 5,
+    ERR_INVALID_HANDLE = 6,
+    ERR_INVALID_DRIVE = 15,
+    ERR_CURRENT_DIRECTORY = 16,
+    ERR_NOT_SAME_DEVICE = 17,
+    ERR_NO_MORE_FILES = 18,
+    ERR_SHARING = 32,
+    ERR_FILE_EXISTS = 80,
+};
+
+// File attributes.
+constexpr uint8_t ATTR_READONLY = 0x01, ATTR_HIDDEN = 0x02, ATTR_SYSTEM = 0x04,
+                  ATTR_VOLUME = 0x08, ATTR_DIRECTORY = 0x10, ATTR_ARCHIVE = 0x20;
+
+// Open mode byte: access in bits 0-2, sharing in bits 4-6 (DOS 3.0).
+constexpr int ACCESS_READ = 0x00, ACCESS_WRITE = 0x01, ACCESS_READ_WRITE = 0x02;
+constexpr int SHARE_COMPAT = 0x00, SHARE_DENY_ALL = 0x10, SHARE_DENY_WRITE = 0x20,
+              SHARE_DENY_READ = 0x30, SHARE_DENY_NONE = 0x40;
+
+// ---- Set-up --------------------------------------------------------------------------
+
+struct DriveSetup {
+    std::map<char, std::string> drives;  // 'C' -> "/home/me/drawings"; Z is added from home
+    std::string home;                    // host directory of drive Z:
+    std::string data_dir;                // where VIRDA.DEV and the fonts are seeded from
+};
+// From the environment: VIRDA_DRIVES ("C=/a;D=/b"; default C: = the current directory),
+// VIRDA_HOME (default $XDG_CONFIG_HOME/virda, else ~/.config/virda), and the data folder
+// (the build tree's data folder when the program runs from its build folder, else the
+// installed one).
+DriveSetup setup_from_environment();
+// Installs the drive table, creates Z: and seeds it with missing data files, makes C: (or
+// the first drive) current with its root as current directory. Closes every open file.
+// Returns false when a drive's directory does not exist (that drive is left out).
+bool init(const DriveSetup& setup);
+
+// Host path a DOS path stands for (for diagnostics and tests); false when it is outside
+// every drive or names a missing drive.
+bool to_host_path(const char* dos_path, std::string& host_path);
+
+// ---- Drives and directories -------------------------------------------------------------
+
+int get_drive();                 // current drive, 0 = A:
+int set_drive(int drive);        // returns the number of drive letters (26)
+bool drive_exists(int drive);    // 0 = A:
+int chdir(const char* path);     // may name another drive: sets that drive's directory
+// DOS function 47h: directory of a drive (0 = current, 1 = A:) without drive and without
+// the leading backslash ("" at the root), at most 64 characters.
+int getcurdir(int drive, char* buffer);
+// C library form: "C:\ACAD" or "C:\". Returns buffer, or null when it does not fit.
+char* getcwd(char* buffer, int size);
+int mkdir(const char* path);
+int rmdir(const char* path);
+int remove(const char* path);
+int rename(const char* old_path, const char* new_path);
+int get_attributes(const char* path, uint8_t* attributes);
+
+struct DiskFree {
+    uint16_t available_clusters, total_clusters, bytes_per_sector, sectors_per_cluster;
+};
+// Free space of a drive (0 = current, 1 = A:), from statvfs, scaled into 16-bit cluster
+// counts the way a large DOS disk reports itself.
+int disk_free(int drive, DiskFree* out);
+
+// Find first / next. `reserved` holds the search; a search that ends (ERR_NO_MORE_FILES)
+// releases it. Normal files always match; hidden, system, directory and volume entries only
+// when their bit is in the mask. "." and ".." are returned for directories other than roots.
+struct FindData {
+    uint8_t reserved[21];
+    uint8_t attrib;
+    uint16_t time, date;  // DOS packed
+    uint32_t size;
+    char name[13];  // 8.3, upper case, NUL-terminated
+};
+int findfirst(const char* pattern, uint8_t attributes, FindData* data);
+int findnext(FindData* data);
+
+// ---- Handles -------------------------------------------------------------------------
+
+// Open an existing file. An exclusive sharing mode (deny all, or compat) takes a
+// non-blocking lock, so a second process (or a second open here) is refused with
+// ERR_SHARING; deny-write takes a shared lock.
+int open(const char* path, int mode, int* handle);
+// Create or truncate, read-write; attributes ATTR_READONLY makes the host file read-only.
+int create(const char* path, uint8_t attributes, int* handle);
+int read(int handle, void* buffer, unsigned count, unsigned* done);
+int write(int handle, const void* buffer, unsigned count, unsigned* done);
+int lseek(int handle, long offset, int whence, long* position);  // whence 0 set, 1 cur, 2 end
+int close(int handle);
+int get_file_time(int handle, uint16_t* date, uint16_t* time);
+int set_file_time(int handle, uint16_t date, uint16_t time);
+int open_file_count();  // tests
+
+// ---- Streams (the C library of the platform) --------------------------------------------
+
+// A buffered stream on a handle. mode: "r", "w", "a", optionally "+", then "b" (binary) or
+// "t"/nothing (text: "\n" written as CR LF, CR LF read as "\n", Ctrl-Z ends input).
+struct Stream;
+Stream* fopen(const char* path, const char* mode, int share);
+int fclose(Stream* stream);
+size_t fread(void* buffer, size_t size, size_t count, Stream* stream);
+size_t fwrite(const void* buffer, size_t size, size_t count, Stream* stream);
+int fseek(Stream* stream, long offset, int whence);
+long ftell(Stream* stream);
+int fgetc(Stream* stream);  // -1 at end
+int fputc(int c, Stream* stream);
+int fputs(const char* text, Stream* stream);
+char* fgets(char* buffer, int size, Stream* stream);
+int fprintf(Stream* stream, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+int vfprintf(Stream* stream, const char* fmt, va_list ap);
+int fflush(Stream* stream);
+int feof(Stream* stream);
+int ferror(Stream* stream);
+int fileno(Stream* stream);  // the DOS handle
+
+// ---- Dates and environment --------------------------------------------------------------
+
+uint16_t pack_date(int year, int month, int day);
+uint16_t pack_time(int hour, int minute, int second);
+void unpack_date(uint16_t date, int* year, int* month, int* day);
+void unpack_time(uint16_t time, int* hour, int* minute, int* second);
+void get_date(int* year, int* month, int* day, int* weekday);
+void get_time(int* hour, int* minute, int* second, int* hundredths);
+
+// The environment the program sees (the host's, read once; tests may change it).
+const char* getenv(const char* name);
+void setenv(const char* name, const char* value);  // null value removes
+
+}  // namespace virda::dos
