@@ -82,6 +82,13 @@ void delay_ms(int ms);
 void speaker(int hz, int ms);
 int speaker_count();  // tones sounded so far
 
+// ---- Character set -------------------------------------------------------------------------
+
+// The Unicode character a CP437 code shows as (0x01-0x1F and 0x7F as their glyphs, 0 as NUL).
+uint16_t cp437_to_unicode(uint8_t ch);
+// The same as UTF-8 into out (room for 3 bytes); returns the byte count (1 to 3).
+int cp437_to_utf8(uint8_t ch, char* out);
+
 void reset();  // tests: blank screen, empty buffer, default cursor, text mode
 
 }  // namespace virda::bios
