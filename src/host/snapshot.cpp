@@ -1,0 +1,183 @@
+#include "host/snapshot.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "host/cp437.h"
+#include "host/cp437_font.h"
+#include "platform/kit.h"
+
+namespace virda::host {
+
+void render_text_screen(const bios::TextScreen& screen, IndexedImage* out) {
+    out->width = TEXT_IMAGE_WIDTH;
+    out->height = TEXT_IMAGE_HEIGHT;
+    out->pixels.assign(size_t(out->width) * out->height, 0);
+    for (int row = 0; row < bios::TEXT_ROWS; ++row) {
+        for (int column = 0; column < bios::TEXT_COLUMNS; ++column) {
+            uint16_t cell = screen.cells[row][column];
+            const uint8_t* glyph = CP437_FONT[cell & 0xFF];
+            uint8_t attribute = uint8_t(cell >> 8);
+            uint8_t fg = attribute & 0x0F, bg = (attribute >> 4) & 0x07;
+            for (int y = 0; y < GLYPH_HEIGHT; ++y) {
+                uint8_t* p = &out->pixels[size_t(row * GLYPH_HEIGHT + y) * out->width +
+                                          size_t(column) * GLYPH_WIDTH];
+                for (int x = 0; x < GLYPH_WIDTH; ++x) p[x] = (glyph[y] >> (7 - x)) & 1 ? fg : bg;
+            }
+        }
+    }
+}
+
+void compose_screen(IndexedImage* out) {
+    if (bios::video_mode() == bios::VideoMode::text) {
+        render_text_screen(bios::text_screen(), out);
+        return;
+    }
+    const kit::Screen& s = kit::screen();
+    out->width = s.width;
+    out->height = s.height;
+    out->pixels = s.pixels;
+    out->pixels.resize(size_t(s.width) * s.height, 0);
+}
+
+namespace {
+
+struct File {
+    FILE* f;
+    ~File() {
+        if (f) fclose(f);
+    }
+};
+
+void png_error_to_stderr(png_structp png, png_const_charp message) {
+    std::fprintf(stderr, "png: %s\n", message);
+    png_longjmp(png, 1);
+}
+void png_warning_ignored(png_structp, png_const_charp) {}
+
+}  // namespace
+
+int write_png(const std::string& path, const IndexedImage& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < size_t(image.width) * image.height) {
+        std::fprintf(stderr, "%s: no image to write\n", path.c_str());
+        return 0;
+    }
+    File file{std::fopen(path.c_str(), "wb")};
+    if (!file.f) {
+        std::fprintf(stderr, "%s: cannot write: %s\n", path.c_str(), std::strerror(errno));
+        return 0;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_error_to_stderr,
+                                              png_warning_ignored);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return 0;
+    }
+    // Rows are packed two pixels a byte here, so nothing the jump skips needs unwinding.
+    std::vector<uint8_t> row(size_t(image.width + 1) / 2);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return 0;
+    }
+    png_init_io(png, file.f);
+    png_set_IHDR(png, info, image.width, image.height, 4, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    for (int i = 0; i < 16; ++i) {
+        palette[i].red = png_byte(kit::PALETTE[i] >> 16);
+        palette[i].green = png_byte(kit::PALETTE[i] >> 8);
+        palette[i].blue = png_byte(kit::PALETTE[i]);
+    }
+    png_set_PLTE(png, info, palette, 16);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* p = &image.pixels[size_t(y) * image.width];
+        std::fill(row.begin(), row.end(), 0);
+        for (int x = 0; x < image.width; ++x)
+            row[size_t(x) / 2] |= uint8_t((p[x] & 0x0F) << (x & 1 ? 0 : 4));
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fflush(file.f) != 0) {
+        std::fprintf(stderr, "%s: cannot write: %s\n", path.c_str(), std::strerror(errno));
+        return 0;
+    }
+    return 1;
+}
+
+int read_png(const std::string& path, IndexedImage* out) {
+    File file{std::fopen(path.c_str(), "rb")};
+    if (!file.f) return 0;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_error_to_stderr,
+                                             png_warning_ignored);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return 0;
+    }
+    IndexedImage image;
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return 0;
+    }
+    png_init_io(png, file.f);
+    png_read_info(png, info);
+    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
+        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return 0;
+    }
+    png_set_packing(png);  // one index a byte
+    png_read_update_info(png, info);
+    image.width = int(png_get_image_width(png, info));
+    image.height = int(png_get_image_height(png, info));
+    if (png_get_rowbytes(png, info) != size_t(image.width) || image.width > 1 << 14 ||
+        image.height > 1 << 14) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return 0;
+    }
+    image.pixels.resize(size_t(image.width) * image.height);
+    rows.resize(size_t(image.height));
+    for (int y = 0; y < image.height; ++y) rows[size_t(y)] = &image.pixels[size_t(y) * image.width];
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    *out = std::move(image);
+    return 1;
+}
+
+std::string text_screen_utf8(const bios::TextScreen& screen) {
+    std::string out;
+    for (int row = 0; row < bios::TEXT_ROWS; ++row) {
+        for (int column = 0; column < bios::TEXT_COLUMNS; ++column)
+            append_cp437_as_utf8(out, uint8_t(screen.cells[row][column]));
+        out += '\n';
+    }
+    return out;
+}
+
+int write_snapshot(const std::string& dir, const std::string& name) {
+    std::string base = (dir.empty() ? std::string(".") : dir) + "/" + name;
+    IndexedImage image;
+    compose_screen(&image);
+    if (!write_png(base + ".png", image)) return 0;
+    if (bios::video_mode() != bios::VideoMode::text) return 1;
+    std::string text = text_screen_utf8(bios::text_screen());
+    File file{std::fopen((base + ".txt").c_str(), "wb")};
+    if (!file.f || std::fwrite(text.data(), 1, text.size(), file.f) != text.size() ||
+        std::fflush(file.f) != 0) {
+        std::fprintf(stderr, "%s.txt: cannot write: %s\n", base.c_str(), std::strerror(errno));
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace virda::host
