@@ -80,6 +80,10 @@ struct DiskFree {
 // Free space of a drive (0 = current, 1 = A:), from statvfs, scaled into 16-bit cluster
 // counts the way a large DOS disk reports itself.
 int disk_free(int drive, DiskFree* out);
+// The same figures from a disk's size in bytes: 512-byte sectors, a power of two of them per
+// cluster (at most 64) and at most 65535 clusters, so a disk above about 2 GB is reported as
+// 2 GB and the product of the three never overflows a signed 32-bit number.
+void scale_disk_free(uint64_t total_bytes, uint64_t free_bytes, DiskFree* out);
 
 // Find first / next. `reserved` holds the search; a search that ends (ERR_NO_MORE_FILES)
 // releases it. Normal files always match; hidden, system, directory and volume entries only

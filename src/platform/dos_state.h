@@ -1,0 +1,107 @@
+#pragma once
+// State and helpers shared by the pieces of the DOS services (drive table, names, search,
+// handles, streams). Private to src/platform/dos*.cpp.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace virda::dos::detail {
+
+constexpr int DRIVE_COUNT = 26;
+constexpr int MAX_HANDLES = 20;     // like FILES=20; 0-4 are the standard devices
+constexpr int FIRST_FILE_HANDLE = 5;
+constexpr int MAX_SEARCHES = 16;    // abandoned searches beyond this reuse the oldest slot
+constexpr size_t MAX_DIR_PATH = 64;  // DOS limit on a current directory
+
+struct Drive {
+    bool present = false;
+    std::string root;               // canonical host directory, no trailing '/'
+    std::vector<std::string> cwd;   // DOS names from the root down
+};
+
+struct Handle {
+    bool used = false;
+    int fd = -1;
+    int access = 0;                 // ACCESS_*
+    bool time_set = false;          // a date/time given by set_file_time, kept at close
+    uint16_t date = 0, time = 0;
+};
+
+// One directory entry as DOS sees it.
+struct DirName {
+    std::string host;               // name on the host
+    std::string dos;                // 8.3, upper case (the alias when the host name does not fit)
+    bool outside = false;           // a link leading out of the drive: never reachable
+};
+
+struct FoundEntry {
+    std::string name;
+    uint8_t attrib = 0;
+    uint16_t date = 0, time = 0;
+    uint32_t size = 0;
+};
+
+struct Search {
+    bool used = false;
+    uint32_t serial = 0;            // also stored in FindData.reserved, to spot a reused slot
+    uint64_t last_use = 0;
+    std::vector<FoundEntry> results;
+    size_t next = 0;
+};
+
+struct DosState {
+    Drive drives[DRIVE_COUNT];
+    int current_drive = 2;          // C:
+    Handle handles[MAX_HANDLES];
+    Search searches[MAX_SEARCHES];
+    uint32_t next_serial = 1;
+    uint64_t use_clock = 0;
+    void reset();                   // closes every handle, forgets drives and searches
+};
+DosState& state();
+
+// A DOS path taken apart and found on the host.
+struct Resolved {
+    int drive = 0;                      // 0 = A:
+    std::vector<std::string> parts;     // DOS names from the root (upper case)
+    std::string parent_host;            // host directory holding the last part (or the root)
+    std::string host;                   // host path of the whole path
+    std::string host_name;              // host name of the last part (empty for the root)
+    bool exists = false;                // the last part exists on the host
+};
+enum class PathUse { existing, maybe_new };
+// Resolves a DOS path. Every directory above the last part must exist; the last part must
+// exist for PathUse::existing. Returns OK, ERR_PATH_NOT_FOUND, ERR_FILE_NOT_FOUND,
+// ERR_ACCESS_DENIED (a link out of the drive) or ERR_INVALID_DRIVE.
+int resolve(const char* dos_path, PathUse use, Resolved& out);
+// Drive and DOS directory of a path with a last part that may hold wildcards.
+int resolve_pattern(const char* dos_path, Resolved& dir, std::string& pattern);
+bool inside_root(const std::string& real, const std::string& root);
+
+// Names (dos_names.cpp).
+bool valid_name_char(unsigned char c, bool wildcards);
+// True when `name` is a valid DOS 8.3 name (any case); `upper` gets it upper-cased.
+bool fits_8_3(const std::string& name, std::string* upper);
+// Every entry of a host directory with its DOS name, sorted by DOS name; "." and ".." left
+// out. The root is needed to tell links that leave the drive.
+bool list_directory(const std::string& host_dir, const std::string& root,
+                    std::vector<DirName>& out);
+// The entry whose DOS name equals `dos_name` (upper case), or null.
+const DirName* find_name(const std::vector<DirName>& names, const std::string& dos_name);
+// DOS-style wildcard match of an 8.3 name against a pattern ("*.DWG", "A?C.*").
+bool match_pattern(const std::string& pattern, const std::string& name);
+
+// Dates (dos_time_env.cpp).
+void pack_host_time(int64_t seconds, uint16_t* date, uint16_t* time);
+int64_t unpack_host_time(uint16_t date, uint16_t time);
+uint8_t host_attributes(const std::string& host_name, unsigned mode);
+
+// Handles (dos_handles.cpp).
+enum OpenFlags { OPEN_EXISTING = 0, OPEN_CREATE = 1, OPEN_TRUNCATE = 2 };
+int open_file(const char* path, int mode, int flags, uint8_t attributes, int* handle);
+void close_all_streams();
+Handle* handle_record(int handle);
+
+}  // namespace virda::dos::detail
