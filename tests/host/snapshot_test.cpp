@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "host/cp437.h"
+#include "host/cp437_font.h"
+#include "host/snapshot.h"
+#include "platform/bios.h"
+#include "platform/kit.h"
+
+using namespace virda;
+using namespace virda::host;
+
+namespace {
+
+std::string temp_dir() {
+    char path[] = "/tmp/virda-host-XXXXXX";
+    return mkdtemp(path) ? path : "/tmp";
+}
+
+TEST(Snapshot, PaletteImageRoundTripsThroughPng) {
+    IndexedImage image;
+    image.width = 7;  // odd: the last byte of a row holds one pixel
+    image.height = 3;
+    for (int i = 0; i < 21; ++i) image.pixels.push_back(uint8_t((i * 5) % 16));
+    std::string path = temp_dir() + "/round.png";
+    ASSERT_EQ(write_png(path, image), 1);
+    IndexedImage back;
+    ASSERT_EQ(read_png(path, &back), 1);
+    EXPECT_EQ(back.width, 7);
+    EXPECT_EQ(back.height, 3);
+    EXPECT_EQ(back.pixels, image.pixels);
+
+    std::ifstream f(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 26u);
+    EXPECT_EQ(bytes[24], 4) << "bit depth";
+    EXPECT_EQ(bytes[25], 3) << "palette colour type";
+
+    EXPECT_EQ(write_png("/nonexistent-dir/x.png", image), 0);
+    EXPECT_EQ(read_png("/nonexistent-dir/x.png", &back), 0);
+    std::ofstream(path) << "not a png";
+    EXPECT_EQ(read_png(path, &back), 0);
+}
+
+TEST(Snapshot, TextScreenAsUtf8Lines) {
+    bios::TextScreen s{};
+    for (auto& row : s.cells)
+        for (auto& cell : row) cell = 0x0720;
+    const uint8_t box[] = {0xC9, 0xCD, 0xBB, 0xB3, 0x10, 0x00, 0xDB, 0x82, 0xE6};
+    for (int i = 0; i < 9; ++i) s.cells[2][i] = uint16_t(0x1F00 | box[i]);
+    std::string text = text_screen_utf8(s);
+    std::istringstream in(text);
+    std::string line;
+    int lines = 0;
+    while (std::getline(in, line)) {
+        if (lines == 2) EXPECT_EQ(line.substr(0, 23), "╔═╗│► █éµ");
+        else EXPECT_EQ(line, std::string(80, ' '));
+        ++lines;
+    }
+    EXPECT_EQ(lines, 25);
+    EXPECT_EQ(text.back(), '\n');
+}
+
+TEST(Snapshot, Cp437AndUnicodeAgree) {
+    for (int c = 0x20; c < 256; ++c) {
+        std::string u;
+        append_cp437_as_utf8(u, uint8_t(c));
+        uint32_t cp = 0;
+        ASSERT_EQ(decode_utf8(u.data(), u.size(), &cp), int(u.size())) << c;
+        EXPECT_EQ(unicode_to_cp437(cp), c == 0xFF ? 0xFF : c) << std::hex << c;
+    }
+    EXPECT_EQ(unicode_to_cp437(0x03BC), 0xE6);  // Greek mu typed: the micro sign
+    EXPECT_EQ(unicode_to_cp437(0x20AC), -1);    // no euro in CP437
+    EXPECT_EQ(unicode_to_cp437(0x0A), -1);
+    uint32_t cp = 0;
+    EXPECT_EQ(decode_utf8("\xC0\x80", 2, &cp), 0);  // overlong
+    EXPECT_EQ(decode_utf8("\xE2\x82", 2, &cp), 0);  // cut short
+}
+
+TEST(Snapshot, TextCellsRenderWithForegroundAndBackground) {
+    bios::TextScreen s{};
+    for (auto& row : s.cells)
+        for (auto& cell : row) cell = 0x0000;
+    s.cells[0][0] = 0x1EDB;  // full block, yellow on blue
+    s.cells[0][1] = 0x9E20;  // blank with blink bit: background blue, not bright
+    s.cells[24][79] = 0x4F41;
+    IndexedImage img;
+    render_text_screen(s, &img);
+    ASSERT_EQ(img.width, 640);
+    ASSERT_EQ(img.height, 400);
+    EXPECT_EQ(img.pixels[0], 14);
+    EXPECT_EQ(img.pixels[15 * 640 + 7], 14);
+    EXPECT_EQ(img.pixels[8], 1);
+    int fg = 0, bg = 0;
+    for (int y = 384; y < 400; ++y)
+        for (int x = 632; x < 640; ++x) (img.pixels[size_t(y) * 640 + x] == 15 ? fg : bg)++;
+    EXPECT_GT(fg, 10);
+    EXPECT_EQ(fg + bg, 128);
+}
+
+TEST(Snapshot, WritesPngAndTextInTextMode) {
+    bios::reset();
+    std::string dir = temp_dir();
+    bios::write_char_attribute(0xC4, 0x07, 3);
+    ASSERT_EQ(write_snapshot(dir, "shot"), 1);
+    IndexedImage img;
+    ASSERT_EQ(read_png(dir + "/shot.png", &img), 1);
+    EXPECT_EQ(img.width, 640);
+    std::ifstream f(dir + "/shot.txt");
+    std::string first;
+    std::getline(f, first);
+    EXPECT_EQ(first.substr(0, 9), "───");
+}
+
+}  // namespace
