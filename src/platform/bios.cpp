@@ -68,6 +68,14 @@ void scroll(int lines, uint8_t attribute, int top, int left, int bottom, int rig
     changed();
 }
 
+// Hosts and tests may set the cursor fields directly: never index the cells outside them.
+TextScreen& screen_with_cursor() {
+    TextScreen& s = state.screen;
+    s.cursor_row = clamp(s.cursor_row, 0, TEXT_ROWS - 1);
+    s.cursor_column = clamp(s.cursor_column, 0, TEXT_COLUMNS - 1);
+    return s;
+}
+
 void line_feed() {
     TextScreen& s = state.screen;
     if (s.cursor_row < TEXT_ROWS - 1) {
@@ -103,12 +111,13 @@ void set_cursor_position(int row, int column) {
 }
 
 void get_cursor_position(int* row, int* column) {
+    screen_with_cursor();
     if (row) *row = state.screen.cursor_row;
     if (column) *column = state.screen.cursor_column;
 }
 
 void write_char_attribute(uint8_t ch, uint8_t attribute, int count) {
-    TextScreen& s = state.screen;
+    TextScreen& s = screen_with_cursor();
     // Consecutive cells from the cursor, running on into the next rows, never past the end.
     int at = s.cursor_row * TEXT_COLUMNS + s.cursor_column;
     for (int i = 0; i < count && at < TEXT_ROWS * TEXT_COLUMNS; ++i, ++at)
@@ -117,7 +126,7 @@ void write_char_attribute(uint8_t ch, uint8_t attribute, int count) {
 }
 
 void write_char(uint8_t ch, int count) {
-    TextScreen& s = state.screen;
+    TextScreen& s = screen_with_cursor();
     int at = s.cursor_row * TEXT_COLUMNS + s.cursor_column;
     for (int i = 0; i < count && at < TEXT_ROWS * TEXT_COLUMNS; ++i, ++at) {
         uint16_t& cell = s.cells[at / TEXT_COLUMNS][at % TEXT_COLUMNS];
@@ -127,11 +136,12 @@ void write_char(uint8_t ch, int count) {
 }
 
 uint16_t read_char_attribute() {
-    return state.screen.cells[state.screen.cursor_row][state.screen.cursor_column];
+    TextScreen& s = screen_with_cursor();
+    return s.cells[s.cursor_row][s.cursor_column];
 }
 
 void teletype(uint8_t ch) {
-    TextScreen& s = state.screen;
+    TextScreen& s = screen_with_cursor();
     switch (ch) {
     case 0x07:
         speaker(BELL_HZ, BELL_MS);

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <filesystem>
 #include <string>
 
 #include "platform/bios.h"
+#include "platform/console.h"
+#include "platform/dos.h"
 #include "platform/host_link.h"
+#include "platform/interrupts.h"
 #include "platform/program.h"
 
 namespace virda {
@@ -107,6 +113,38 @@ TEST_F(Program, DosArgumentsNameTheProgramOnZ) {
 
     platform::set_variant(platform::Variant::virda);
     EXPECT_STREQ(platform::dos_arguments(1, argv)[0], "Z:\\VIRDA.EXE");
+}
+
+TEST_F(Program, StartMachineSetsUpDrivesAndResetsScreen) {
+    namespace fs = std::filesystem;
+    fs::path base = fs::path(testing::TempDir()) / "virda-start-machine";
+    fs::remove_all(base);
+    fs::create_directories(base / "c");
+    std::string drives = "C=" + (base / "c").string();
+    dos::setenv("VIRDA_DRIVES", drives.c_str());
+    dos::setenv("VIRDA_HOME", (base / "home").string().c_str());
+    dos::setenv("VIRDA_RESIDENT", "none");
+
+    bios::text_screen().cells[0][0] = 0x4141;
+    con::textattr(0x1F);
+    ASSERT_TRUE(platform::start_machine());
+    EXPECT_EQ(bios::text_screen().cells[0][0], 0x0720);
+    EXPECT_EQ(con::current_attribute(), 0x07);
+    EXPECT_EQ(irq::get_vector(0x7A), nullptr);
+    std::string host_path;
+    EXPECT_TRUE(dos::to_host_path("C:\\X.DWG", host_path));
+    EXPECT_TRUE(fs::is_directory(base / "home"));
+
+    // A drive folder that is not there: refused with a word on stderr.
+    std::string missing = "C=" + (base / "missing").string();
+    dos::setenv("VIRDA_DRIVES", missing.c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(platform::start_machine());
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+
+    signal(SIGINT, SIG_DFL);
+    for (const char* name : {"VIRDA_DRIVES", "VIRDA_HOME", "VIRDA_RESIDENT"}) dos::setenv(name, nullptr);
+    fs::remove_all(base);
 }
 
 }  // namespace
