@@ -1,0 +1,174 @@
+#include "config/config_file.h"
+
+#include <cstring>
+
+#include "shell/messages.h"
+#include "shell/shell_state.h"
+
+namespace virda {
+
+ConfigState config_state;
+
+void reset_config_state() { config_state = ConfigState{}; }
+
+void set_defaults() {
+    config_state.device = DeviceConfig{};
+    shell.current_drive = 3;
+}
+
+void store_input_device(DeviceConfig& config, int16_t chosen_id) {
+    if (chosen_id >= INPUT_ID_KIT_MOUSE && chosen_id <= INPUT_ID_TABLET_COM2) {
+        config.pointer_kind = static_cast<uint8_t>(chosen_id - INPUT_ID_KIT_MOUSE);
+        config.input_device = 0;
+    } else if (chosen_id != 0) {
+        config.pointer_kind = POINTER_MOUSE;
+        config.input_device = chosen_id;
+    } else {
+        config.input_device = 0;
+    }
+}
+
+int16_t shown_input_device(const DeviceConfig& config) {
+    if (config.input_device == 0 && config.pointer_kind != 0)
+        return static_cast<int16_t>(config.pointer_kind + INPUT_ID_KIT_MOUSE);
+    return config.input_device;
+}
+
+const DeviceRecord* find_device_record(const DeviceRecord* table, int count, int16_t id) {
+    if (!table || count <= 0) return nullptr;
+    int i = 0;
+    for (; i < count - 1; ++i) {
+        if (table[i].device_id == 0 || table[i].device_id == id) break;
+    }
+    return &table[i];
+}
+
+int16_t display_class_of(const DeviceRecord* record) {
+    if (!record) return 2;
+    return record->colours < 3 ? 1 : 2;
+}
+
+namespace {
+
+void read_bytes(dos::Stream* file, void* field, size_t size) {
+    uint8_t bytes[2] = {0, 0};
+    if (dos::fread(bytes, 1, size, file) != size) return;
+    if (size == 1) {
+        *static_cast<uint8_t*>(field) = bytes[0];
+    } else {
+        uint16_t value = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+        std::memcpy(field, &value, 2);
+    }
+}
+
+void put16(uint8_t* out, int offset, uint16_t value) {
+    out[offset] = static_cast<uint8_t>(value & 0xFF);
+    out[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void put_double(uint8_t* out, int offset, double value) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, 8);
+    for (int i = 0; i < 8; ++i) out[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+void write_pair(const char* name_a, const char* name_b, const uint8_t* record) {
+    for (const char* name : {name_a, name_b}) {
+        char path[PROGRAM_DIR_SIZE + 13];
+        program_file_path(path, name);
+        dos::Stream* file = open_shared(path, "wb");
+        if (!file) fatal_error("No more file handles");
+        dos::fwrite(record, 1, PLOT_PRINT_RECORD_SIZE, file);
+        dos::fclose(file);
+    }
+}
+
+}  // namespace
+
+void read_config(dos::Stream* file) {
+    DeviceConfig& c = config_state.device;
+    read_bytes(file, &c.display_device, 2);
+    read_bytes(file, &c.display_class, 2);
+    read_bytes(file, &c.input_device, 2);
+    read_bytes(file, &c.pointer_kind, 1);
+    read_bytes(file, &c.low_resolution_arcs, 1);
+    read_bytes(file, &c.linetypes_enabled, 1);
+    read_bytes(file, &c.shape_text_enabled, 1);
+    read_bytes(file, &c.area_fills_enabled, 1);
+    read_bytes(file, &c.file_filter, 1);
+    read_bytes(file, &c.file_management, 1);
+    read_bytes(file, &c.adi_interrupt, 2);
+    read_bytes(file, &c.adi_options, 2);
+    read_bytes(file, &c.many_drawings, 1);
+    read_bytes(file, &c.start_with_last_view, 1);
+    read_bytes(file, &c.env_confirmed, 1);
+    read_bytes(file, &c.dark_on_light, 1);
+    if (c.display_class < 2) config_state.attr_highlight = ATTR_HIGHLIGHT_MONOCHROME;
+}
+
+int write_config(const DeviceRecord* display_table, int display_count) {
+    char path[PROGRAM_DIR_SIZE + 13];
+    program_file_path(path, "VIRDADEV.CFG");
+    dos::Stream* file = open_shared(path, "wb");
+    if (!file) return 0;
+    DeviceConfig& c = config_state.device;
+    c.display_class =
+        display_class_of(find_device_record(display_table, display_count, c.display_device));
+    store_input_device(c, c.input_device);
+
+    uint8_t out[CONFIG_FILE_SIZE] = {};
+    put16(out, 0, static_cast<uint16_t>(c.display_device));
+    put16(out, 2, static_cast<uint16_t>(c.display_class));
+    put16(out, 4, static_cast<uint16_t>(c.input_device));
+    out[6] = c.pointer_kind;
+    out[7] = c.low_resolution_arcs;
+    out[8] = c.linetypes_enabled;
+    out[9] = c.shape_text_enabled;
+    out[10] = c.area_fills_enabled;
+    out[11] = c.file_filter;
+    out[12] = c.file_management;
+    put16(out, 13, c.adi_interrupt);
+    put16(out, 15, c.adi_options);
+    out[17] = c.many_drawings;
+    out[18] = c.start_with_last_view;
+    out[19] = c.env_confirmed;
+    out[20] = c.dark_on_light;
+    size_t written = dos::fwrite(out, 1, CONFIG_FILE_SIZE, file);
+    int closed = dos::fclose(file);
+    return written == CONFIG_FILE_SIZE && closed == 0;
+}
+
+void build_plot_record(uint8_t* r) {
+    std::memset(r, 0, PLOT_PRINT_RECORD_SIZE);
+    r[10] = 1;
+    put_double(r, 11, 1.0);
+    put_double(r, 19, 1.0);
+    put_double(r, 43, 10.5);
+    put_double(r, 51, 8.0);
+    put16(r, 77, 1016);
+    put16(r, 79, 1016);
+    put_double(r, 90, 0.01);
+    put16(r, 117, 1);
+    for (int i = 0; i < 7; ++i) put16(r, 120 + 2 * i, static_cast<uint16_t>(i + 1));
+}
+
+void build_print_record(uint8_t* r) {
+    std::memset(r, 0, PLOT_PRINT_RECORD_SIZE);
+    put_double(r, 11, 1.0);
+    put_double(r, 19, 1.0);
+    put_double(r, 43, 8.0);
+    put_double(r, 51, 10.5);
+    put16(r, 77, 120);
+    put16(r, 79, 72);
+    put16(r, 117, 1);
+}
+
+void write_plot_print_files() {
+    uint8_t record[PLOT_PRINT_RECORD_SIZE];
+    build_plot_record(record);
+    write_pair("VIRDAPLA.CFG", "VIRDAPLB.CFG", record);
+    build_print_record(record);
+    write_pair("VIRDAPRA.CFG", "VIRDAPRB.CFG", record);
+}
+
+}  // namespace virda

@@ -1,0 +1,68 @@
+#include "shell/program_entry.h"
+
+#include "config/device_config.h"
+#include "files/banner.h"
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "platform/interrupts.h"
+#include "platform/kit.h"
+#include "platform/program.h"
+#include "shell/messages.h"
+#include "shell/pointer_start.h"
+#include "shell/shell_state.h"
+#include "shell/start_up.h"
+
+namespace virda {
+
+namespace {
+
+constexpr int BREAK_INTERRUPT = 0x23;
+
+void break_hook(irq::Registers&) { shell.break_requested = 1; }
+
+// Normal end: the text screen as at start, then the Ctrl-Break vector put back.
+int leave_program(int status) {
+    restore_text_screen();
+    irq::set_vector(BREAK_INTERRUPT, shell.saved_break_vector);
+    return status;
+}
+
+}  // namespace
+
+int program_main(int argc, char** argv) {
+    reset_shell_state();
+    reset_start_up();
+    reset_config_state();
+    shell.program_path = argc > 0 ? argv[0] : "";
+    shell.graphics_active = 0;
+    // Critical errors need no handler: a failing DOS call returns its error to the caller.
+    shell.saved_break_vector = irq::get_vector(BREAK_INTERRUPT);
+    irq::set_vector(BREAK_INTERRUPT, break_hook);
+    shell.saved_cursor_shape = bios::get_cursor_shape();
+    compute_program_dir(shell.program_path, shell.program_dir, sizeof shell.program_dir);
+
+    read_switches_and_config(argc, argv);
+    set_up_swap_memory();
+    if (platform::variant() == platform::Variant::virda) {
+        kit::init_graphics(-config_state.device.display_device);
+    } else {
+        // The resident ADI display driver is located when viewing starts.
+        shell.adi_entry_found = false;
+    }
+    start_pointer_device();
+    shell.current_drive = static_cast<uint8_t>(dos::get_drive() + 1);
+    // Here the per-viewport layer states are marked absent and the drawing operations
+    // table is built, once the viewer and the renderer exist.
+
+    if (view_command_line_file(argc, argv)) return leave_program(0);
+
+    for (int i = 1; i < argc; ++i)
+        if (take_drive_argument(argv[i])) break;
+
+    // The file manager passes run here; until they exist, the banner and one key.
+    show_banner();
+    bios::read_key();
+    return leave_program(0);
+}
+
+}  // namespace virda
