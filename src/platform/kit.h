@@ -44,7 +44,8 @@ int init_graphics(int negated_display_id);
 void set_display(int mode);
 void clear_text_screen();
 
-// The framebuffer the hosts show: palette indexes 0-15, row-major.
+// The framebuffer the hosts show: palette indexes 0-15, row-major (in 1-bit modes a set
+// pixel is 15).
 struct Screen {
     int width = 640, height = 480;
     std::vector<uint8_t> pixels;
@@ -57,6 +58,9 @@ int colour_mask();  // (1 << bits per pixel) - 1
 void device_resolution(int* x, int* y);
 // The whole screen as a rectangle: (0, 0, width - 1, height - 1).
 void screen_rect(Rect* r);
+// Every drawing operation also calls platform::host().screen_changed(). Hosts that would
+// rather poll: true when the framebuffer changed since the last call (then cleared).
+bool take_screen_dirty();
 
 // ---- Ports --------------------------------------------------------------------------------
 
@@ -108,6 +112,11 @@ void restore_image(const Rect* r, const void* buffer);
 //   8  n  widths, one byte per character first..last
 //   ..    bitmaps: for each character, height rows of ceil(width/8) bytes, MSB first
 // A font image that is not valid leaves the kit's built-in font in use.
+// (use_font then returns false.) A valid image is copied, so the
+// caller may free its buffer; the copy is the current port's font, and that of every port
+// initialised later (one loaded font at a time: a second use_font replaces it for all).
+// Text is drawn in the pen colour with the character cells filled in the background
+// colour; in exclusive-or mode only the glyph's pixels are combined.
 bool use_font(const uint8_t* image, size_t size = 2200);
 int char_width(int ch);
 int font_height();
@@ -122,7 +131,7 @@ constexpr int MOUSE_PICK = 4, MOUSE_SECOND = 1;
 
 int start_mouse(int input_device_id);  // 0 on success
 void stop_mouse();
-void hide_pointer();  // nested: shown when shows outnumber hides
+void hide_pointer();  // nested (below)
 void show_pointer();
 bool pointer_visible();
 void move_pointer(int16_t x, int16_t y);
@@ -139,6 +148,9 @@ void host_mouse_moved_to(int x, int y);
 void host_mouse_moved_by(int dx, int dy);
 void host_mouse_buttons(int buttons);
 void host_mouse_click(int buttons);
+// Button arguments of the hosts are the kit's bits (MOUSE_PICK, MOUSE_SECOND). The pointer
+// starts hidden and each hide needs one more show to undo; shows while it is visible are not
+// counted (as mouse drivers do), so any run of shows followed by one hide leaves it hidden.
 
 void reset();  // tests: text mode, default mode, default ports, mouse stopped
 

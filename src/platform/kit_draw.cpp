@@ -1,0 +1,209 @@
+// Pixels, lines, rectangles and rounded rectangles in the current port.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/kit.h"
+#include "platform/kit_state.h"
+
+namespace virda::kit {
+
+namespace {
+
+constexpr int INVERT = -1;
+
+bool one_bit() { return state().mode->bits_per_pixel == 1; }
+
+// 1-bit modes store a set pixel as 15 so that the hosts show it white.
+void apply(uint8_t& p, uint8_t value, int op) {
+    if (one_bit()) {
+        bool on = p != 0;
+        if (op == INVERT)
+            on = !on;
+        else if (op == 2)
+            on = on != (value != 0);
+        else
+            on = value != 0;
+        p = on ? 15 : 0;
+        return;
+    }
+    if (op == INVERT)
+        p ^= 15;
+    else if (op == 2)
+        p ^= value;
+    else
+        p = value;
+}
+
+uint8_t& pixel_at(int x, int y) {
+    Screen& sc = state().screen;
+    return sc.pixels[static_cast<size_t>(y) * static_cast<size_t>(sc.width) + static_cast<size_t>(x)];
+}
+
+bool inside(const Clip& c, int x, int y) { return x >= c.left && x <= c.right && y >= c.top && y <= c.bottom; }
+
+struct Box {
+    int left, top, right, bottom;  // screen coordinates
+};
+
+Box screen_box(const Rect* r) {
+    const Port* p = state().port;
+    return Box{r->left + p->origin_x, r->top + p->origin_y, r->right + p->origin_x, r->bottom + p->origin_y};
+}
+
+void fill_box(const Box& b, int op, uint8_t value) {
+    const Clip c = port_clip();
+    const int top = std::max(b.top, c.top), bottom = std::min(b.bottom, c.bottom);
+    const int left = std::max(b.left, c.left), right = std::min(b.right, c.right);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) apply(pixel_at(x, y), value, op);
+    note_drawing();
+}
+
+void span(int y, int x1, int x2, const Clip& c, int op, uint8_t value) {
+    if (y < c.top || y > c.bottom) return;
+    x1 = std::max(x1, c.left);
+    x2 = std::min(x2, c.right);
+    for (int x = x1; x <= x2; ++x) apply(pixel_at(x, y), value, op);
+}
+
+void vertical(int x, int y1, int y2, const Clip& c, int op, uint8_t value) {
+    if (x < c.left || x > c.right) return;
+    y1 = std::max(y1, c.top);
+    y2 = std::min(y2, c.bottom);
+    for (int y = y1; y <= y2; ++y) apply(pixel_at(x, y), value, op);
+}
+
+// Row insets of a rectangle whose corners are quarter ellipses of the given sizes; rows
+// mirror top to bottom so that the shape is symmetric.
+std::vector<int> round_insets(const Box& b, int width, int height) {
+    const int w = b.right - b.left + 1, h = b.bottom - b.top + 1;
+    const int rx = std::min(std::max(width, 0) / 2, w / 2), ry = std::min(std::max(height, 0) / 2, h / 2);
+    std::vector<int> insets(static_cast<size_t>(h), 0);
+    if (rx <= 0 || ry <= 0) return insets;
+    for (int i = 0; i < h; ++i) {
+        const int d = std::min(i, h - 1 - i);
+        if (d >= ry) continue;
+        const double t = (ry - d - 0.5) / ry;
+        insets[static_cast<size_t>(i)] = rx - static_cast<int>(std::floor(rx * std::sqrt(1.0 - t * t) + 0.5));
+    }
+    return insets;
+}
+
+void round_rect(const Rect* r, int width, int height, bool frame) {
+    if (!r || r->left > r->right || r->top > r->bottom) return;
+    const Box b = screen_box(r);
+    const Clip c = port_clip();
+    const Port* p = state().port;
+    const int op = frame ? p->write_mode : INVERT;
+    const uint8_t value = colour_bits(p->pen_colour);
+    const std::vector<int> insets = round_insets(b, width, height);
+    const int h = static_cast<int>(insets.size());
+    for (int i = 0; i < h; ++i) {
+        const int y = b.top + i, in = insets[static_cast<size_t>(i)];
+        const int a = b.left + in, z = b.right - in;
+        if (!frame) {
+            span(y, a, z, c, op, value);
+            continue;
+        }
+        if (i == 0 || i == h - 1) {
+            span(y, a, z, c, op, value);
+            continue;
+        }
+        // A pixel is on the outline when a neighbour above or below lies outside the shape.
+        const int neighbour = std::max(insets[static_cast<size_t>(i - 1)], insets[static_cast<size_t>(i + 1)]);
+        const int left_end = std::max(a, b.left + neighbour - 1);
+        const int right_start = std::max(std::min(z, b.right - neighbour + 1), left_end + 1);
+        span(y, a, left_end, c, op, value);
+        span(y, right_start, z, c, op, value);
+    }
+    note_drawing();
+}
+
+}  // namespace
+
+uint8_t colour_bits(int colour) {
+    if (one_bit()) return colour != 0 ? 1 : 0;
+    return static_cast<uint8_t>(colour & 15);
+}
+
+void plot(int x, int y, uint8_t value, int write_mode) {
+    const Screen& sc = state().screen;
+    if (x < 0 || y < 0 || x >= sc.width || y >= sc.height) return;
+    apply(pixel_at(x, y), value, write_mode);
+}
+
+void invert_pixel(int x, int y) { plot(x, y, 0, INVERT); }
+
+void fill_span(int y, int x1, int x2, const Clip& c, int op) {
+    span(y, x1, x2, c, op, colour_bits(state().port->pen_colour));
+}
+
+void line_to(int16_t x, int16_t y) {
+    Port* p = state().port;
+    const int ox = p->origin_x, oy = p->origin_y;
+    int x0 = p->pen_x + ox, y0 = p->pen_y + oy;
+    const int x1 = x + ox, y1 = y + oy;
+    p->pen_x = x;
+    p->pen_y = y;
+    const Clip c = port_clip();
+    if (std::max(x0, x1) < c.left || std::min(x0, x1) > c.right || std::max(y0, y1) < c.top ||
+        std::min(y0, y1) > c.bottom)
+        return;
+    const uint8_t value = colour_bits(p->pen_colour);
+    const int op = p->write_mode;
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        if (inside(c, x0, y0)) apply(pixel_at(x0, y0), value, op);
+        if (x0 == x1 && y0 == y1) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+    note_drawing();
+}
+
+void line_rel(int16_t dx, int16_t dy) {
+    const Port* p = state().port;
+    line_to(static_cast<int16_t>(std::clamp(p->pen_x + dx, -32768, 32767)),
+            static_cast<int16_t>(std::clamp(p->pen_y + dy, -32768, 32767)));
+}
+
+void erase_rect(const Rect* r) {
+    if (r) fill_box(screen_box(r), 0, colour_bits(state().port->back_colour));
+}
+
+void paint_rect(const Rect* r) {
+    if (r) fill_box(screen_box(r), state().port->write_mode, colour_bits(state().port->pen_colour));
+}
+
+void invert_rect(const Rect* r) {
+    if (r) fill_box(screen_box(r), INVERT, 0);
+}
+
+void frame_rect(const Rect* r) {
+    if (!r || r->left > r->right || r->top > r->bottom) return;
+    const Box b = screen_box(r);
+    const Clip c = port_clip();
+    const Port* p = state().port;
+    const uint8_t value = colour_bits(p->pen_colour);
+    // Each pixel once, so that an exclusive-or frame drawn twice leaves no trace.
+    span(b.top, b.left, b.right, c, p->write_mode, value);
+    if (b.bottom != b.top) span(b.bottom, b.left, b.right, c, p->write_mode, value);
+    vertical(b.left, b.top + 1, b.bottom - 1, c, p->write_mode, value);
+    if (b.right != b.left) vertical(b.right, b.top + 1, b.bottom - 1, c, p->write_mode, value);
+    note_drawing();
+}
+
+void frame_round_rect(const Rect* r, int width, int height) { round_rect(r, width, height, true); }
+void invert_round_rect(const Rect* r, int width, int height) { round_rect(r, width, height, false); }
+
+}  // namespace virda::kit

@@ -1,0 +1,52 @@
+#pragma once
+// The graphics kit's one state record, shared by its source files.
+#include <cstdint>
+
+#include "platform/kit.h"
+
+namespace virda::kit {
+
+constexpr size_t FONT_IMAGE_MAX = 2200;
+
+struct MouseState {
+    bool started = false;
+    int x = 0, y = 0;  // screen pixels
+    int left = 0, top = 0, right = 639, bottom = 479;
+    int scale_a = 1, scale_b = 1;
+    int remainder_x = 0, remainder_y = 0;  // scaled motion not yet a whole pixel
+    int held = 0;           // buttons the host reports down
+    int click = 0;          // a scripted click's buttons
+    int click_phase = 0;    // 1: the next read sees it pressed, 2: the one after released
+    int show_level = -1;    // visible at 0; shows stop there, hides go below
+};
+
+struct KitState {
+    const Mode* mode = nullptr;
+    bool graphics_on = false;
+    Screen screen;
+    Port default_port;
+    Port* port = &default_port;
+    // use_font copies a valid image here, so a caller may free its own buffer.
+    uint8_t font_image[FONT_IMAGE_MAX] = {};
+    bool font_loaded = false;
+    bool screen_dirty = false;
+    MouseState mouse;
+};
+
+KitState& state();
+
+// Drawing helpers (screen coordinates, already clipped by the caller unless said).
+struct Clip {
+    int left, top, right, bottom;  // screen coordinates, inclusive; empty when left > right
+};
+Clip port_clip();                       // the current port's clip rectangle on the screen
+uint8_t colour_bits(int colour);        // a colour as the mode stores it
+void plot(int x, int y, uint8_t value, int write_mode);  // clipped to the screen only
+void invert_pixel(int x, int y);
+void fill_span(int y, int x1, int x2, const Clip& c, int op);  // op: write mode, or -1 to invert
+void note_drawing();  // the framebuffer changed: tell the host
+
+const uint8_t* builtin_font();
+void reset_mouse();
+
+}  // namespace virda::kit

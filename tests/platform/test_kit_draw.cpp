@@ -1,0 +1,254 @@
+#include <cmath>
+
+#include "test_kit_support.h"
+
+namespace virda::kit_test {
+namespace {
+
+using Kit = KitTest;
+
+TEST_F(Kit, ModesByDisplayId) {
+    // aspect: a pixel's height over its width; the low modes fill a 4:3 screen.
+    struct Case {
+        int id, width, height, mask;
+        double aspect;
+    } cases[] = {{0, 640, 480, 15, 1.0},     {1, 640, 200, 1, 2.4},      {2, 720, 348, 1, 2160.0 / 1392},
+                 {3, 640, 350, 15, 1920.0 / 1400}, {4, 640, 480, 15, 1.0}, {5, 800, 600, 15, 1.0},
+                 {6, 1024, 768, 15, 1.0},    {7, 1280, 1024, 15, 1.0},   {8, 1920, 1080, 15, 1.0},
+                 {99, 640, 480, 15, 1.0},    {-3, 640, 480, 15, 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(kit::init_graphics(-c.id), 0);
+        kit::set_display(256);
+        kit::Rect r;
+        kit::screen_rect(&r);
+        EXPECT_EQ(r.right, c.width - 1);
+        EXPECT_EQ(r.bottom, c.height - 1);
+        EXPECT_EQ(kit::colour_mask(), c.mask);
+        EXPECT_EQ(kit::screen().pixels.size(), size_t(c.width) * c.height);
+        int x = 0, y = 0;
+        kit::device_resolution(&x, &y);
+        EXPECT_NEAR(double(x) / y + 0.135135, c.aspect, 0.01);  // the viewer's pixel aspect
+    }
+}
+
+TEST_F(Kit, DisplaySwitchesBiosModeAndClears) {
+    kit::pen_color(5);
+    kit::Rect r{0, 0, 9, 9};
+    kit::paint_rect(&r);
+    kit::take_screen_dirty();
+    kit::set_display(0);
+    EXPECT_EQ(bios::video_mode(), bios::VideoMode::text);
+    kit::set_display(256);
+    EXPECT_EQ(bios::video_mode(), bios::VideoMode::graphics);
+    EXPECT_EQ(count_set(), 0);
+    EXPECT_TRUE(kit::take_screen_dirty());
+    EXPECT_FALSE(kit::take_screen_dirty());
+}
+
+TEST_F(Kit, LinesSetTheirPixelsAndLeaveThePenAtTheEnd) {
+    struct Case {
+        int x0, y0, x1, y1, pixels;
+    } cases[] = {
+        {10, 10, 10, 10, 1},   // zero length: one pixel
+        {10, 10, 20, 10, 11},  // horizontal, both ends
+        {10, 20, 10, 10, 11},  // vertical, upwards
+        {0, 0, 9, 9, 10},      // diagonal
+        {30, 5, 0, 15, 31},    // shallow, right to left
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1);
+        kit::set_display(256);
+        kit::move_to(int16_t(c.x0), int16_t(c.y0));
+        kit::line_to(int16_t(c.x1), int16_t(c.y1));
+        EXPECT_EQ(count_set(), c.pixels);
+        EXPECT_EQ(at(c.x0, c.y0), 15);
+        EXPECT_EQ(at(c.x1, c.y1), 15);
+        EXPECT_EQ(kit::pen_x(), c.x1);
+        EXPECT_EQ(kit::pen_y(), c.y1);
+    }
+}
+
+TEST_F(Kit, LinesAreClippedToTheClipRectangleAndTheScreen) {
+    kit::Port port;
+    kit::init_port(&port);
+    kit::set_port(&port);
+    kit::move_port_to(100, 50);
+    kit::Rect clip{0, 0, 19, 9};
+    kit::clip_rect(&clip);
+    kit::move_to(-50, 5);
+    kit::line_to(200, 5);  // across the clip: 20 pixels at screen (100..119, 55)
+    EXPECT_EQ(count_set(), 20);
+    EXPECT_EQ(at(100, 55), 15);
+    EXPECT_EQ(at(119, 55), 15);
+    EXPECT_EQ(kit::pen_x(), 200);
+
+    kit::set_display(256);
+    kit::Rect all{-32768, -32768, 32767, 32767};
+    kit::clip_rect(&all);
+    kit::move_to(-32768, -32768);  // far off the screen on both sides: only screen pixels
+    kit::line_to(32767, 32767);
+    kit::move_to(32767, -32768);
+    kit::line_to(32767, 32767);  // wholly off the screen
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(at(100 + i, 50 + i), 15) << i;
+    EXPECT_EQ(count_set(), 480);  // screen x - y = 50 from y 0 to the bottom row
+}
+
+TEST_F(Kit, ExclusiveOrTwiceRestoresTheScreen) {
+    fill_pattern();
+    const std::vector<uint8_t> before = pixels();
+    kit::raster_op(2);
+    kit::pen_color(7);
+    const kit::Rect r{5, 5, 40, 30};
+    for (int pass = 0; pass < 2; ++pass) {
+        kit::move_to(0, 0);
+        kit::line_to(70, 50);
+        kit::line_to(70, 50);
+        kit::frame_rect(&r);
+        kit::paint_rect(&r);
+        kit::frame_round_rect(&r, 8, 8);
+        kit::move_to(3, 20);
+        kit::draw_string("Xor");
+    }
+    EXPECT_EQ(pixels(), before);
+    kit::move_to(0, 0);
+    kit::line_to(70, 50);
+    EXPECT_NE(pixels(), before);
+}
+
+TEST_F(Kit, RasterOpAboveSevenIsRefused) {
+    kit::raster_op(2);
+    for (int bad : {8, 9, 255, 256, -1}) {
+        kit::raster_op(bad);
+        EXPECT_EQ(kit::current_port()->write_mode, 2) << bad;
+    }
+    kit::raster_op(7);
+    EXPECT_EQ(kit::current_port()->write_mode, 7);
+    kit::raster_op(0);
+    EXPECT_EQ(kit::current_port()->write_mode, 0);
+}
+
+TEST_F(Kit, RectanglesIncludeTheirRightAndBottomEdges) {
+    const kit::Rect r{10, 20, 14, 22};
+    kit::pen_color(3);
+    kit::paint_rect(&r);
+    EXPECT_EQ(count_set(), 15);
+    EXPECT_EQ(at(14, 22), 3);
+    kit::back_color(9);
+    kit::erase_rect(&r);
+    EXPECT_EQ(at(10, 20), 9);
+    kit::set_display(256);
+    kit::frame_rect(&r);
+    EXPECT_EQ(count_set(), 12);
+    EXPECT_EQ(at(12, 21), 0);
+
+    kit::Rect out;
+    const kit::Rect a{0, 0, 10, 10}, b{10, 5, 20, 20}, c{11, 0, 20, 4};
+    EXPECT_TRUE(kit::rects_overlap(&a, &b, &out));
+    EXPECT_EQ(out.left, 10);
+    EXPECT_EQ(out.top, 5);
+    EXPECT_EQ(out.right, 10);
+    EXPECT_EQ(out.bottom, 10);
+    EXPECT_FALSE(kit::rects_overlap(&a, &c, &out));
+    const kit::Point in{10, 10}, outside{11, 10};
+    EXPECT_TRUE(kit::point_in_rect(&in, &a));
+    EXPECT_FALSE(kit::point_in_rect(&outside, &a));
+}
+
+TEST_F(Kit, InvertFlipsEveryBitOfTheColourAndTwiceRestores) {
+    fill_pattern();
+    const std::vector<uint8_t> before = pixels();
+    const kit::Rect r{0, 0, 79, 59};
+    kit::invert_rect(&r);
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(at(x, 0), 15 ^ (x % 16));
+    kit::invert_rect(&r);
+    EXPECT_EQ(pixels(), before);
+
+    enter(1);  // one bit per pixel: set pixels are shown as 15
+    kit::invert_rect(&r);
+    EXPECT_EQ(at(0, 0), 15);
+    kit::pen_color(9);
+    kit::move_to(0, 0);
+    kit::raster_op(2);
+    kit::line_to(0, 0);
+    EXPECT_EQ(at(0, 0), 0);
+}
+
+TEST_F(Kit, RoundRectanglesAreSymmetricAndRounded) {
+    struct Case {
+        kit::Rect r;
+        int corner;
+    } cases[] = {{{10, 10, 60, 30}, 10}, {{10, 10, 21, 40}, 7}, {{5, 5, 8, 8}, 20}, {{5, 5, 30, 9}, 6}};
+    for (const Case& c : cases) {
+        for (bool frame : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.r.right << "x" << c.r.bottom << " corner " << c.corner
+                                            << (frame ? " frame" : " invert"));
+            kit::set_display(256);
+            if (frame)
+                kit::frame_round_rect(&c.r, c.corner, c.corner);
+            else
+                kit::invert_round_rect(&c.r, c.corner, c.corner);
+            for (int y = c.r.top; y <= c.r.bottom; ++y)
+                for (int x = c.r.left; x <= c.r.right; ++x) {
+                    const int mx = c.r.left + c.r.right - x, my = c.r.top + c.r.bottom - y;
+                    ASSERT_EQ(at(x, y), at(mx, y)) << x << "," << y;
+                    ASSERT_EQ(at(x, y), at(x, my)) << x << "," << y;
+                }
+            EXPECT_EQ(at(c.r.left, c.r.top), 0);
+            EXPECT_EQ(at((c.r.left + c.r.right) / 2, c.r.top), 15);
+            EXPECT_EQ(at(c.r.left, (c.r.top + c.r.bottom) / 2), 15);
+            EXPECT_EQ(count_set() > 0, true);
+            EXPECT_EQ(at(c.r.right + 1, c.r.top), 0);
+        }
+    }
+    // A frame is only an outline: the middle of a large one stays clear.
+    kit::set_display(256);
+    const kit::Rect big{10, 10, 60, 30};
+    kit::frame_round_rect(&big, 10, 10);
+    EXPECT_EQ(at(35, 20), 0);
+}
+
+TEST_F(Kit, SaveAndRestoreRoundTrip) {
+    for (int id : {4, 1}) {
+        SCOPED_TRACE(id);
+        enter(id);
+        fill_pattern();
+        kit::Port port;
+        kit::init_port(&port);
+        kit::set_port(&port);
+        kit::move_port_to(-5, -3);  // the area runs off the screen's top left corner
+        const kit::Rect r{0, 0, 40, 20};
+        std::vector<uint8_t> buffer(size_t(kit::image_size(&r)));  // exactly: overruns show
+        kit::save_image(&r, buffer.data());
+        const std::vector<uint8_t> before = pixels();
+        kit::back_color(0);
+        kit::Rect whole{-10, -10, 700, 500};
+        kit::erase_rect(&whole);
+        kit::restore_image(&r, buffer.data());
+        const kit::Screen& s = kit::screen();
+        for (int y = 0; y < 18; ++y)
+            for (int x = 0; x < 36; ++x) ASSERT_EQ(at(x, y), before[size_t(y) * s.width + x]) << x << "," << y;
+        EXPECT_EQ(at(36, 0), 0);  // nothing beyond the saved area
+        EXPECT_EQ(at(0, 18), 0);
+    }
+}
+
+TEST_F(Kit, PortStateCopiesOutAndBack) {
+    kit::Port saved;
+    kit::pen_color(4);
+    kit::move_to(7, 8);
+    kit::get_port_state(&saved);
+    kit::raster_op(2);
+    kit::pen_color(7);
+    kit::move_to(1, 1);
+    kit::set_port_state(&saved);
+    EXPECT_EQ(kit::current_port()->write_mode, 0);
+    EXPECT_EQ(kit::current_port()->pen_colour, 4);
+    EXPECT_EQ(kit::pen_x(), 7);
+    kit::port_size(100, 40);
+    EXPECT_EQ(kit::current_port()->clip.right, 99);
+    EXPECT_EQ(kit::current_port()->clip.bottom, 39);
+}
+
+}  // namespace
+}  // namespace virda::kit_test

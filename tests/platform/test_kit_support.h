@@ -1,0 +1,49 @@
+#pragma once
+// Shared by the kit's tests: a fresh kit in graphics mode and pixel helpers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/bios.h"
+#include "platform/kit.h"
+
+namespace virda::kit_test {
+
+class KitTest : public ::testing::Test {
+protected:
+    void SetUp() override { enter(4); }
+    void TearDown() override {
+        kit::reset();
+        bios::reset();
+    }
+    static void enter(int display_id) {
+        bios::reset();
+        kit::reset();
+        kit::init_graphics(-display_id);
+        kit::set_display(256);
+    }
+    static int at(int x, int y) {
+        const kit::Screen& s = kit::screen();
+        return s.pixels[static_cast<size_t>(y) * s.width + x];
+    }
+    static int count_set() {
+        int n = 0;
+        for (uint8_t p : kit::screen().pixels) n += p != 0;
+        return n;
+    }
+    static std::vector<uint8_t> pixels() { return kit::screen().pixels; }
+    // A pattern of every colour, so that exclusive-or and inversion show on each index.
+    static void fill_pattern() {
+        const kit::Screen& s = kit::screen();
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 80; ++x) {
+                kit::pen_color((x + y) % 16);
+                kit::move_to(static_cast<int16_t>(x), static_cast<int16_t>(y));
+                kit::line_to(static_cast<int16_t>(x), static_cast<int16_t>(y));
+            }
+        (void)s;
+    }
+};
+
+}  // namespace virda::kit_test
