@@ -25,7 +25,9 @@ struct BiosState {
     int tones = 0;
 };
 
-uint16_t blank(uint8_t attribute) { return static_cast<uint16_t>(' ' | attribute << 8); }
+uint16_t blank(uint8_t attribute) {
+    return static_cast<uint16_t>(' ' | attribute << 8);
+}
 
 BiosState fresh_state() {
     BiosState s;
@@ -36,9 +38,13 @@ BiosState fresh_state() {
 
 BiosState state = fresh_state();
 
-void changed() { platform::host().screen_changed(); }
+void changed() {
+    platform::host().screen_changed();
+}
 
-int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int clamp(int v, int lo, int hi) {
+    return v < lo ? lo : v > hi ? hi : v;
+}
 
 // Clamps a window to the screen; false when nothing of it is left.
 bool clip(int& top, int& left, int& bottom, int& right) {
@@ -88,9 +94,13 @@ void line_feed() {
 
 }  // namespace
 
-TextScreen& text_screen() { return state.screen; }
+TextScreen& text_screen() {
+    return state.screen;
+}
 
-VideoMode video_mode() { return state.mode; }
+VideoMode video_mode() {
+    return state.mode;
+}
 
 void set_video_mode(VideoMode mode) {
     state.mode = mode;
@@ -102,7 +112,9 @@ void set_cursor_shape(uint16_t shape) {
     changed();
 }
 
-uint16_t get_cursor_shape() { return state.screen.cursor_shape; }
+uint16_t get_cursor_shape() {
+    return state.screen.cursor_shape;
+}
 
 void set_cursor_position(int row, int column) {
     state.screen.cursor_row = clamp(row, 0, TEXT_ROWS - 1);
@@ -143,26 +155,26 @@ uint16_t read_char_attribute() {
 void teletype(uint8_t ch) {
     TextScreen& s = screen_with_cursor();
     switch (ch) {
-    case 0x07:
-        speaker(BELL_HZ, BELL_MS);
-        return;
-    case 0x08:
-        if (s.cursor_column > 0) --s.cursor_column;
-        break;
-    case 0x0D:
-        s.cursor_column = 0;
-        break;
-    case 0x0A:
-        line_feed();
-        break;
-    default: {
-        uint16_t& cell = s.cells[s.cursor_row][s.cursor_column];
-        cell = static_cast<uint16_t>((cell & 0xFF00) | ch);
-        if (++s.cursor_column == TEXT_COLUMNS) {
+        case 0x07:
+            speaker(BELL_HZ, BELL_MS);
+            return;
+        case 0x08:
+            if (s.cursor_column > 0) --s.cursor_column;
+            break;
+        case 0x0D:
             s.cursor_column = 0;
+            break;
+        case 0x0A:
             line_feed();
+            break;
+        default: {
+            uint16_t& cell = s.cells[s.cursor_row][s.cursor_column];
+            cell = static_cast<uint16_t>((cell & 0xFF00) | ch);
+            if (++s.cursor_column == TEXT_COLUMNS) {
+                s.cursor_column = 0;
+                line_feed();
+            }
         }
-    }
     }
     changed();
 }
@@ -208,9 +220,13 @@ void flush_keyboard() {
     state.key_count = 0;
 }
 
-uint8_t shift_state() { return state.shift; }
+uint8_t shift_state() {
+    return state.shift;
+}
 
-void set_shift_state(uint8_t shift) { state.shift = shift; }
+void set_shift_state(uint8_t shift) {
+    state.shift = shift;
+}
 
 void idle() {
     irq::deliver_pending_break();
@@ -219,9 +235,13 @@ void idle() {
 
 // ---- Machine ------------------------------------------------------------------------------
 
-uint16_t equipment_word() { return state.equipment; }
+uint16_t equipment_word() {
+    return state.equipment;
+}
 
-void set_equipment_word(uint16_t word) { state.equipment = word; }
+void set_equipment_word(uint16_t word) {
+    state.equipment = word;
+}
 
 uint32_t timer_ticks() {
     using namespace std::chrono;
@@ -252,7 +272,9 @@ void speaker(int hz, int ms) {
     platform::host().sound(hz, ms);
 }
 
-int speaker_count() { return state.tones; }
+int speaker_count() {
+    return state.tones;
+}
 
 void reset() {
     state = fresh_state();

@@ -17,7 +17,9 @@ struct ConsoleState {
 
 ConsoleState state;
 
-uint8_t attr() { return static_cast<uint8_t>(state.attribute); }
+uint8_t attr() {
+    return static_cast<uint8_t>(state.attribute);
+}
 
 bool in_screen(int left, int top, int right, int bottom) {
     return left >= 1 && top >= 1 && right <= bios::TEXT_COLUMNS && bottom <= bios::TEXT_ROWS &&
@@ -37,7 +39,9 @@ void cursor(int& x, int& y) {
     if (y > state.bottom) y = state.bottom;
 }
 
-void move_to(int x, int y) { bios::set_cursor_position(y - 1, x - 1); }
+void move_to(int x, int y) {
+    bios::set_cursor_position(y - 1, x - 1);
+}
 
 void scroll_window_up() {
     bios::scroll_up(1, attr(), state.top - 1, state.left - 1, state.bottom - 1, state.right - 1);
@@ -53,26 +57,26 @@ void next_line(int& y) {
 
 void put_one(int ch, int& x, int& y) {
     switch (ch) {
-    case '\a':
-        bios::teletype(0x07);
-        return;
-    case '\b':
-        if (x > state.left) --x;
-        return;
-    case '\r':
-        x = state.left;
-        return;
-    case '\n':
-        // A line feed only: the column stays, as this library has always done.
-        next_line(y);
-        return;
-    default:
-        bios::text_screen().cells[y - 1][x - 1] =
-            static_cast<uint16_t>(static_cast<uint8_t>(ch) | state.attribute << 8);
-        if (++x > state.right) {
+        case '\a':
+            bios::teletype(0x07);
+            return;
+        case '\b':
+            if (x > state.left) --x;
+            return;
+        case '\r':
             x = state.left;
+            return;
+        case '\n':
+            // A line feed only: the column stays, as this library has always done.
             next_line(y);
-        }
+            return;
+        default:
+            bios::text_screen().cells[y - 1][x - 1] =
+                static_cast<uint16_t>(static_cast<uint8_t>(ch) | state.attribute << 8);
+            if (++x > state.right) {
+                x = state.left;
+                next_line(y);
+            }
     }
 }
 
@@ -105,15 +109,21 @@ int wherey() {
     return y - state.top + 1;
 }
 
-void textcolor(int colour) { state.attribute = (state.attribute & 0x70) | (colour & 0x8F); }
+void textcolor(int colour) {
+    state.attribute = (state.attribute & 0x70) | (colour & 0x8F);
+}
 
 void textbackground(int colour) {
     state.attribute = (state.attribute & 0x8F) | ((colour & 0x07) << 4);
 }
 
-void textattr(int attribute) { state.attribute = attribute & 0xFF; }
+void textattr(int attribute) {
+    state.attribute = attribute & 0xFF;
+}
 
-int current_attribute() { return state.attribute; }
+int current_attribute() {
+    return state.attribute;
+}
 
 int putch(int ch) {
     int x = 0, y = 0;
@@ -163,7 +173,8 @@ void clreol() {
     int x = 0, y = 0;
     cursor(x, y);
     for (int col = x; col <= state.right; ++col)
-        bios::text_screen().cells[y - 1][col - 1] = static_cast<uint16_t>(' ' | state.attribute << 8);
+        bios::text_screen().cells[y - 1][col - 1] =
+            static_cast<uint16_t>(' ' | state.attribute << 8);
     move_to(x, y);
 }
 
@@ -208,18 +219,20 @@ int puttext(int left, int top, int right, int bottom, const void* buffer) {
 
 void set_cursor_type(int type) {
     switch (type) {
-    case 0:
-        bios::set_cursor_shape(bios::CURSOR_HIDDEN);
-        break;
-    case 2:
-        bios::set_cursor_shape(0x0007);
-        break;
-    default:
-        bios::set_cursor_shape(bios::DEFAULT_CURSOR_SHAPE);
-        break;
+        case 0:
+            bios::set_cursor_shape(bios::CURSOR_HIDDEN);
+            break;
+        case 2:
+            bios::set_cursor_shape(0x0007);
+            break;
+        default:
+            bios::set_cursor_shape(bios::DEFAULT_CURSOR_SHAPE);
+            break;
     }
 }
 
-void reset() { state = ConsoleState{}; }
+void reset() {
+    state = ConsoleState{};
+}
 
 }  // namespace virda::con

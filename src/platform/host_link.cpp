@@ -10,7 +10,7 @@ namespace {
 // In place until a real host is installed: it has no input to give, so a wait for input
 // ends the run the way an exhausted script does, instead of hanging.
 class NullHost final : public Host {
-public:
+  public:
     void idle() override {
         std::fputs("headless: input script exhausted\n", stderr);
         std::fflush(stderr);
@@ -27,8 +27,12 @@ Host* current_host = &null_host;
 
 }  // namespace
 
-void set_host(Host* host) { current_host = host ? host : &null_host; }
+void set_host(Host* host) {
+    current_host = host ? host : &null_host;
+}
 
-Host& host() { return *current_host; }
+Host& host() {
+    return *current_host;
+}
 
 }  // namespace virda::platform

@@ -38,9 +38,13 @@ std::vector<Resident>& residents() {
 // Set from the signal handler only; everything else happens at the next input poll.
 volatile sig_atomic_t break_pending = 0;
 
-extern "C" void on_interrupt_signal(int) { break_pending = 1; }
+extern "C" void on_interrupt_signal(int) {
+    break_pending = 1;
+}
 
-bool valid(int number) { return number >= 0 && number < VECTOR_COUNT; }
+bool valid(int number) {
+    return number >= 0 && number < VECTOR_COUNT;
+}
 
 Handler find_resident(const std::string& name) {
     for (const Resident& r : residents())
@@ -50,7 +54,9 @@ Handler find_resident(const std::string& name) {
 
 }  // namespace
 
-Handler get_vector(int number) { return valid(number) ? state.vectors[number] : nullptr; }
+Handler get_vector(int number) {
+    return valid(number) ? state.vectors[number] : nullptr;
+}
 
 void set_vector(int number, Handler handler) {
     if (valid(number)) state.vectors[number] = handler;

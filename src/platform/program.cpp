@@ -50,9 +50,13 @@ void write_out(const char* text, size_t length) {
 
 }  // namespace
 
-Variant variant() { return state.variant; }
+Variant variant() {
+    return state.variant;
+}
 
-void set_variant(Variant v) { state.variant = v; }
+void set_variant(Variant v) {
+    state.variant = v;
+}
 
 const char* program_file_name() {
     return state.variant == Variant::virdaadi ? "VIRDAADI.EXE" : "VIRDA.EXE";
@@ -121,6 +125,8 @@ void exit_program(int status) {
     std::exit(status);
 }
 
-void set_exit_hook(ExitHook hook) { state.exit_hook = hook; }
+void set_exit_hook(ExitHook hook) {
+    state.exit_hook = hook;
+}
 
 }  // namespace virda::platform

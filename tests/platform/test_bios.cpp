@@ -12,12 +12,15 @@ namespace {
 
 struct FakeHost : platform::Host {
     int idles = 0, pumps = 0, changes = 0, sounds = 0, last_hz = 0;
-    std::function<void()> on_idle;
+    std::function<void()> on_idle, on_pump;
     void idle() override {
         ++idles;
         if (on_idle) on_idle();
     }
-    void pump() override { ++pumps; }
+    void pump() override {
+        ++pumps;
+        if (on_pump) on_pump();
+    }
     void screen_changed() override { ++changes; }
     void sound(int hz, int) override {
         ++sounds;
@@ -27,7 +30,7 @@ struct FakeHost : platform::Host {
 };
 
 class Bios : public ::testing::Test {
-protected:
+  protected:
     FakeHost fake;
     void SetUp() override {
         platform::set_host(&fake);
@@ -82,7 +85,7 @@ TEST_F(Bios, TeletypeControlCharactersAndCellAttributeKept) {
 
 TEST_F(Bios, TeletypeWrapsAtRightEdgeAndScrollsAtBottom) {
     bios::set_cursor_position(24, 78);
-    bios::text_screen().cells[0][0] = 0x0758;  // 'X' on the top row scrolls away
+    bios::text_screen().cells[0][0] = 0x0758;   // 'X' on the top row scrolls away
     bios::text_screen().cells[24][5] = 0x4F5A;  // 'Z' moves up one row
     bios::text_screen().cells[24][0] = 0x3020;  // attribute of the cell the cursor lands on
     type("pq");
@@ -100,19 +103,21 @@ TEST_F(Bios, TeletypeWrapsAtRightEdgeAndScrollsAtBottom) {
 TEST_F(Bios, ScrollWindowMovesOnlyInsideAndBlanks) {
     auto& c = bios::text_screen().cells;
     for (int r = 0; r < bios::TEXT_ROWS; ++r)
-        for (int col = 0; col < bios::TEXT_COLUMNS; ++col) c[r][col] = static_cast<uint16_t>(0x0700 | ('A' + r));
+        for (int col = 0; col < bios::TEXT_COLUMNS; ++col)
+            c[r][col] = static_cast<uint16_t>(0x0700 | ('A' + r));
     struct Case {
         bool up;
         int lines;
         char top_row_after, bottom_row_after;  // 0 = blank
     };
     const Case cases[] = {
-        {true, 1, 'D', 0},  {true, 2, 'E', 0}, {true, 0, 0, 0}, {true, 9, 0, 0},
-        {false, 1, 0, 'E'}, {false, 0, 0, 0},
+        {true, 1, 'D', 0}, {true, 2, 'E', 0},  {true, 0, 0, 0},
+        {true, 9, 0, 0},   {false, 1, 0, 'E'}, {false, 0, 0, 0},
     };
     for (const Case& k : cases) {
         for (int r = 0; r < bios::TEXT_ROWS; ++r)
-            for (int col = 0; col < bios::TEXT_COLUMNS; ++col) c[r][col] = static_cast<uint16_t>(0x0700 | ('A' + r));
+            for (int col = 0; col < bios::TEXT_COLUMNS; ++col)
+                c[r][col] = static_cast<uint16_t>(0x0700 | ('A' + r));
         // Rows 2-5, columns 10-20.
         if (k.up)
             bios::scroll_up(k.lines, 0x17, 2, 10, 5, 20);
@@ -145,7 +150,8 @@ TEST_F(Bios, WriteCharAttributeRunsOnAndStopsAtScreenEnd) {
 }
 
 TEST_F(Bios, KeyBufferHoldsFifteenInOrderAndRefusesMore) {
-    for (int i = 0; i < bios::KEY_BUFFER_SIZE; ++i) EXPECT_TRUE(bios::push_key(static_cast<uint16_t>(0x1000 + i)));
+    for (int i = 0; i < bios::KEY_BUFFER_SIZE; ++i)
+        EXPECT_TRUE(bios::push_key(static_cast<uint16_t>(0x1000 + i)));
     EXPECT_FALSE(bios::push_key(0x2222));
     EXPECT_EQ(fake.sounds, 1);
     uint16_t code = 0;
@@ -168,6 +174,12 @@ TEST_F(Bios, KeyWaitingPumpsButNeverIdles) {
     EXPECT_FALSE(bios::key_waiting());
     EXPECT_FALSE(bios::key_waiting());
     EXPECT_EQ(fake.pumps, 2);
+    EXPECT_EQ(fake.idles, 0);
+    // A key the window delivers during the check is seen by that same check.
+    fake.on_pump = [] { bios::push_key(0x1C0D); };
+    uint16_t code = 0;
+    EXPECT_TRUE(bios::key_waiting(&code));
+    EXPECT_EQ(code, 0x1C0D);
     EXPECT_EQ(fake.idles, 0);
 }
 
@@ -204,7 +216,8 @@ TEST(BiosCharset, Cp437ToUtf8) {
     struct Case {
         uint8_t ch;
         const char* utf8;
-    } cases[] = {{'A', "A"}, {0xC9, "\u2554"}, {0x81, "\u00FC"}, {0xE1, "\u00DF"}, {0x10, "\u25BA"}, {0xFF, "\u00A0"}};
+    } cases[] = {{'A', "A"},       {0xC9, "\u2554"}, {0x81, "\u00FC"},
+                 {0xE1, "\u00DF"}, {0x10, "\u25BA"}, {0xFF, "\u00A0"}};
     for (const Case& k : cases) {
         char out[3];
         int n = bios::cp437_to_utf8(k.ch, out);

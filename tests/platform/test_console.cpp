@@ -21,7 +21,7 @@ struct QuietHost : platform::Host {
 };
 
 class Console : public ::testing::Test {
-protected:
+  protected:
     QuietHost quiet;
     void SetUp() override {
         platform::set_host(&quiet);
@@ -43,7 +43,8 @@ protected:
     static void fill_letters() {
         for (int r = 0; r < bios::TEXT_ROWS; ++r)
             for (int c = 0; c < bios::TEXT_COLUMNS; ++c)
-                bios::text_screen().cells[r][c] = static_cast<uint16_t>(((r * 80 + c) % 26 + 'a') | ((r & 7) << 8));
+                bios::text_screen().cells[r][c] =
+                    static_cast<uint16_t>(((r * 80 + c) % 26 + 'a') | ((r & 7) << 8));
     }
 };
 
@@ -120,7 +121,8 @@ TEST_F(Console, GettextPuttextRoundTripOfA73By5Box) {
     fill_letters();
     const int left = (80 - 72) / 2, top = 7, right = left + 72, bottom = 7 + 4;
     std::vector<uint8_t> saved(730);
-    std::vector<uint16_t> before(&bios::text_screen().cells[0][0], &bios::text_screen().cells[0][0] + 80 * 25);
+    std::vector<uint16_t> before(&bios::text_screen().cells[0][0],
+                                 &bios::text_screen().cells[0][0] + 80 * 25);
     ASSERT_EQ(con::gettext(left, top, right, bottom, saved.data()), 1);
     EXPECT_EQ(saved[0], bios::text_screen().cells[top - 1][left - 1] & 0xFF);
     EXPECT_EQ(saved[1], bios::text_screen().cells[top - 1][left - 1] >> 8);
@@ -130,7 +132,8 @@ TEST_F(Console, GettextPuttextRoundTripOfA73By5Box) {
     con::cputs("box text");
     con::window(1, 1, 80, 25);
     ASSERT_EQ(con::puttext(left, top, right, bottom, saved.data()), 1);
-    std::vector<uint16_t> after(&bios::text_screen().cells[0][0], &bios::text_screen().cells[0][0] + 80 * 25);
+    std::vector<uint16_t> after(&bios::text_screen().cells[0][0],
+                                &bios::text_screen().cells[0][0] + 80 * 25);
     EXPECT_EQ(before, after);
 
     EXPECT_EQ(con::gettext(1, 1, 81, 2, saved.data()), 0);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include "platform/bios.h"
@@ -20,16 +19,22 @@ struct QuietHost : platform::Host {
 };
 
 int breaks = 0;
-void on_break(irq::Registers&) { ++breaks; }
-void display_driver(irq::Registers& regs) { regs.ax = 0x7A7A; }
-void digitizer_driver(irq::Registers& regs) { regs.ax = 0x7979; }
+void on_break(irq::Registers&) {
+    ++breaks;
+}
+void display_driver(irq::Registers& regs) {
+    regs.ax = 0x7A7A;
+}
+void digitizer_driver(irq::Registers& regs) {
+    regs.ax = 0x7979;
+}
 void doubling(irq::Registers& regs) {
     regs.ax = static_cast<uint16_t>(regs.ax * 2);
     regs.carry = true;
 }
 
 class Interrupts : public ::testing::Test {
-protected:
+  protected:
     QuietHost quiet;
     void SetUp() override {
         platform::set_host(&quiet);

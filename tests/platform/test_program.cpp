@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <filesystem>
@@ -27,10 +26,12 @@ struct RecordingHost : platform::Host {
 struct Exited {
     int status;
 };
-[[noreturn]] void throwing_hook(int status) { throw Exited{status}; }
+[[noreturn]] void throwing_hook(int status) {
+    throw Exited{status};
+}
 
 class Program : public ::testing::Test {
-protected:
+  protected:
     RecordingHost recording;
     void SetUp() override {
         platform::set_host(&recording);
@@ -45,7 +46,8 @@ protected:
     }
     static std::string row_text(int row, int count) {
         std::string s;
-        for (int c = 0; c < count; ++c) s += static_cast<char>(bios::text_screen().cells[row][c] & 0xFF);
+        for (int c = 0; c < count; ++c)
+            s += static_cast<char>(bios::text_screen().cells[row][c] & 0xFF);
         return s;
     }
 };
@@ -143,7 +145,8 @@ TEST_F(Program, StartMachineSetsUpDrivesAndResetsScreen) {
     EXPECT_NE(testing::internal::GetCapturedStderr(), "");
 
     signal(SIGINT, SIG_DFL);
-    for (const char* name : {"VIRDA_DRIVES", "VIRDA_HOME", "VIRDA_RESIDENT"}) dos::setenv(name, nullptr);
+    for (const char* name : {"VIRDA_DRIVES", "VIRDA_HOME", "VIRDA_RESIDENT"})
+        dos::setenv(name, nullptr);
     fs::remove_all(base);
 }
 
