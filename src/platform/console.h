@@ -18,7 +18,8 @@ void textattr(int attribute);
 int current_attribute();
 
 // Writes at the cursor in the current attribute: CR, LF, BS and BEL act; text wraps at the
-// window's right edge and scrolls the window at its bottom.
+// window's right edge and scrolls the window at its bottom. LF only moves down (the column
+// stays): "\r\n" starts a new line. The cursor is the BIOS cursor, shared with std_printf.
 int putch(int ch);
 int cputs(const char* text);
 int cprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
