@@ -35,12 +35,12 @@ struct Vec3 {
 // Fields of the common entity header; each optional one sets its flag bit when present.
 struct Props {
     uint16_t layer = 0;
-    std::optional<uint8_t> colour;    // flags bit 0
-    std::optional<uint8_t> linetype;  // flags bit 1 (255: by block)
-    std::optional<double> elevation;  // flags bit 2 (no field for lines, points, 3D lines and faces of AC1006+)
-    std::optional<double> thickness;  // flags bit 3
-    std::optional<std::vector<uint8_t>> handle;  // flags bit 5: count byte and bytes
-    std::optional<Vec3> extrusion;    // written after the body where the type has one
+    std::optional<uint8_t> colour{};    // flags bit 0
+    std::optional<uint8_t> linetype{};  // flags bit 1 (255: by block)
+    std::optional<double> elevation{};  // flags bit 2 (no field for lines, points, 3D lines and faces of AC1006+)
+    std::optional<double> thickness{};  // flags bit 3
+    std::optional<std::vector<uint8_t>> handle{};  // flags bit 5: count byte and bytes
+    std::optional<Vec3> extrusion{};    // written after the body where the type has one
 };
 
 // One entity record as it will lie in the file. Everything is editable after adding.
@@ -51,37 +51,37 @@ struct Entity {
     uint16_t layer = 0;
     uint8_t opts = 0;
     uint8_t opts2 = 0;
-    std::vector<uint8_t> fields;  // optional header fields, already encoded
-    std::vector<uint8_t> body;    // everything after the optional fields
-    std::optional<uint16_t> length;  // overrides the computed length field
-    std::string label;               // a jump can name this entity as its target
+    std::vector<uint8_t> fields{};  // optional header fields, already encoded
+    std::vector<uint8_t> body{};  // everything after the optional fields
+    std::optional<uint16_t> length{};  // overrides the computed length field
+    std::string label{};               // a jump can name this entity as its target
 
     // Jumps: the target is resolved at build() from jump_label, else jump_offset.
-    std::string jump_label;
+    std::string jump_label{};
     uint32_t jump_offset = 0;
     bool jump_relative = false;  // opts2 bit 7: target counted from extras_start
     bool resolve_jump = false;   // set by jump_to*(); raw() jumps keep their layer and opts
 };
 
 struct LayerSpec {
-    std::string name;
+    std::string name{};
     int16_t colour = 7;  // negative: layer off
     uint16_t linetype = 0;
     uint8_t flags = 0;   // bit 0 frozen, bit 7 purged
 };
 
 struct LinetypeSpec {
-    std::string name;
-    std::string description;
-    std::vector<double> dashes;            // positive drawn, negative gap, 0 dot
-    std::optional<double> pattern_length;  // default: sum of the absolute dash lengths
-    std::optional<uint8_t> dash_count;     // default: dashes.size()
+    std::string name{};
+    std::string description{};
+    std::vector<double> dashes{};            // positive drawn, negative gap, 0 dot
+    std::optional<double> pattern_length{};  // default: sum of the absolute dash lengths
+    std::optional<uint8_t> dash_count{};     // default: dashes.size()
     uint8_t flags = 0;
     uint8_t alignment = 'A';
 };
 
 struct StyleSpec {
-    std::string name;
+    std::string name{};
     std::string font_file = "txt";
     double height = 0;
     double width_factor = 1;
@@ -92,10 +92,10 @@ struct StyleSpec {
 };
 
 struct BlockSpec {
-    std::string name;
+    std::string name{};
     uint8_t flags = 0;  // bit 7 purged
-    std::deque<Entity> entities;  // block header first, end of block last (begin/end_block)
-    std::optional<uint32_t> offset;  // overrides the offset from blocks_start in the record
+    std::deque<Entity> entities{};  // block header first, end of block last (begin/end_block)
+    std::optional<uint32_t> offset{};  // overrides the offset from blocks_start in the record
 };
 
 // The header variables the reader uses, at their file offsets.
@@ -130,32 +130,32 @@ constexpr uint32_t VIEW_TARGET = 0x443;
 }  // namespace header_offset
 
 struct TextOptions {
-    std::optional<double> rotation;      // opts bit 0
-    std::optional<double> width_factor;  // opts bit 1
-    std::optional<double> oblique;       // opts bit 2
-    std::optional<uint8_t> style;        // opts bit 3
-    std::optional<uint8_t> generation;   // opts bit 4
-    std::optional<uint8_t> justification;  // opts bit 5, with alignment
+    std::optional<double> rotation{};      // opts bit 0
+    std::optional<double> width_factor{};  // opts bit 1
+    std::optional<double> oblique{};       // opts bit 2
+    std::optional<uint8_t> style{};        // opts bit 3
+    std::optional<uint8_t> generation{};   // opts bit 4
+    std::optional<uint8_t> justification{};  // opts bit 5, with alignment
     Vec3 alignment{};
 };
 
 struct AttribOptions {
     uint8_t attribute_flags = 0;           // bit 0 invisible
-    std::optional<uint8_t> field_length;   // opts bit 0
-    std::optional<double> rotation;        // opts bit 1
-    std::optional<double> width_factor;    // opts bit 2
-    std::optional<double> oblique;         // opts bit 3
-    std::optional<uint8_t> style;          // opts bit 4
-    std::optional<uint8_t> generation;     // opts bit 5
-    std::optional<uint8_t> justification;  // opts bit 6, with alignment
+    std::optional<uint8_t> field_length{};   // opts bit 0
+    std::optional<double> rotation{};        // opts bit 1
+    std::optional<double> width_factor{};    // opts bit 2
+    std::optional<double> oblique{};         // opts bit 3
+    std::optional<uint8_t> style{};          // opts bit 4
+    std::optional<uint8_t> generation{};     // opts bit 5
+    std::optional<uint8_t> justification{};  // opts bit 6, with alignment
     Vec3 alignment{};
 };
 
 struct InsertOptions {
-    std::optional<double> x_scale;   // opts bit 0
-    std::optional<double> y_scale;   // opts bit 1
-    std::optional<double> rotation;  // opts bit 2
-    std::optional<double> z_scale;   // opts bit 3
+    std::optional<double> x_scale{};   // opts bit 0
+    std::optional<double> y_scale{};   // opts bit 1
+    std::optional<double> rotation{};  // opts bit 2
+    std::optional<double> z_scale{};   // opts bit 3
     uint16_t columns = 1;            // more than 1: array fields (opts high nibble 5, A or F)
     uint16_t rows = 1;
     double column_spacing = 0;
@@ -164,21 +164,21 @@ struct InsertOptions {
 };
 
 struct PolylineOptions {
-    std::optional<uint8_t> flags;         // opts bit 0: bit 0 closed, bit 4 mesh, bit 5 closed in N
-    std::optional<double> start_width;    // opts bit 1
-    std::optional<double> end_width;      // opts bit 2
-    std::optional<uint16_t> m_count;      // opts bit 4, with n_count
-    std::optional<uint16_t> n_count;
-    std::optional<uint16_t> curve_type;   // opts2 bit 0
+    std::optional<uint8_t> flags{};         // opts bit 0: bit 0 closed, bit 4 mesh, bit 5 closed in N
+    std::optional<double> start_width{};    // opts bit 1
+    std::optional<double> end_width{};      // opts bit 2
+    std::optional<uint16_t> m_count{};      // opts bit 4, with n_count
+    std::optional<uint16_t> n_count{};
+    std::optional<uint16_t> curve_type{};   // opts2 bit 0
 };
 // The polyline's extrusion comes from Props::extrusion (opts bit 3, inside the body).
 
 struct VertexOptions {
-    std::optional<double> start_width;  // opts bit 0
-    std::optional<double> end_width;    // opts bit 1
-    std::optional<double> bulge;        // opts bit 2
-    std::optional<uint8_t> flags;       // opts bit 3 (bit 4: spline frame control point)
-    std::optional<double> tangent;      // opts bit 4
+    std::optional<double> start_width{};  // opts bit 0
+    std::optional<double> end_width{};    // opts bit 1
+    std::optional<double> bulge{};        // opts bit 2
+    std::optional<uint8_t> flags{};       // opts bit 3 (bit 4: spline frame control point)
+    std::optional<double> tangent{};      // opts bit 4
     bool mesh = false;                  // a mesh vertex carries only the flags
 };
 
@@ -189,11 +189,11 @@ struct PolyVertex {
 };
 
 struct DimensionOptions {
-    std::optional<Vec3> insertion;   // opts bit 0 (2D)
-    std::optional<std::string> text; // opts bit 2
-    std::optional<double> x_scale;   // opts2 bit 1
-    std::optional<double> y_scale;   // opts2 bit 2
-    std::optional<double> z_scale;   // opts2 bit 3
+    std::optional<Vec3> insertion{};   // opts bit 0 (2D)
+    std::optional<std::string> text{}; // opts bit 2
+    std::optional<double> x_scale{};   // opts2 bit 1
+    std::optional<double> y_scale{};   // opts2 bit 2
+    std::optional<double> z_scale{};   // opts2 bit 3
 };
 
 class DwgWriter {
