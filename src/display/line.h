@@ -1,0 +1,20 @@
+#pragma once
+// The solid line that every stroke of the rendering layer ends in: clipped to the current
+// viewport, then drawn by the display back-end.
+#include <cstdint>
+
+namespace virda {
+
+// Clips the line to the current viewport's rectangle and draws what is left. colour is not
+// used by the graphics kit's line (the pen colour set before applies); the ADI line passes
+// it to the driver.
+void draw_line_solid(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t colour);
+
+// What draws a clipped line: by default the kit's move_to and line_to; virdaadi's display
+// back-end installs its line request when it opens the driver. The end points are the
+// clipped ones, narrowed to 16 bits.
+using LineOutput = void (*)(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
+void set_line_output(LineOutput output);  // nullptr puts back the kit's line
+LineOutput kit_line_output();
+
+}  // namespace virda

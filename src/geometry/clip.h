@@ -1,0 +1,19 @@
+#pragma once
+// Clipping of screen lines, in 32-bit pixels, against the current viewport's rectangle
+// (clip_left..clip_right x clip_top..clip_bottom, inclusive).
+#include <cstdint>
+
+namespace virda {
+
+inline constexpr int REGION_LEFT = 1;    // x < clip_left
+inline constexpr int REGION_RIGHT = 2;   // x > clip_right
+inline constexpr int REGION_TOP = 4;     // y < clip_top
+inline constexpr int REGION_BOTTOM = 8;  // y > clip_bottom
+
+int region_code(int32_t x, int32_t y);
+
+// 1 when part of the line lies in the rectangle: the four values are then the clipped end
+// points, in the caller's order. 0 when nothing is visible (the values may have changed).
+int clip_line(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
+
+}  // namespace virda
