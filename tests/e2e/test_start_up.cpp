@@ -1,0 +1,186 @@
+// The real programs under the headless host: what the user sees at start-up for the file
+// named on the command line, the messages of opening a drawing, fatal device errors and the
+// end of an exhausted key script.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/dwg_writer.h"
+#include "support/run_program.h"
+
+namespace virda::test {
+namespace {
+
+// One machine: drive C: and the program's home Z: in scratch directories, snapshots in a
+// third.
+struct Machine {
+    ScratchDir root{"virda-e2e"};
+    std::string c = root.make_dir("c");
+    std::string home = root.make_dir("home");
+    std::string shots = root.make_dir("shots");
+
+    RunResult run(const std::string& program, std::vector<std::string> args,
+                  const std::string& keys, std::map<std::string, std::string> env = {}) const {
+        RunOptions o;
+        o.args = std::move(args);
+        o.cwd = c;
+        o.env = {{"VIRDA_HOST", "headless"},   {"VIRDA_KEYS", keys},
+                 {"VIRDA_DRIVES", "C=" + c},   {"VIRDA_HOME", home},
+                 {"VIRDA_SNAPSHOT_DIR", shots}, {"VIRDA_RESIDENT", "none"}};
+        for (auto& [k, v] : env) o.env[k] = v;
+        o.unset = {"VIRDAEMS", "VIRDAEXT"};
+        return run_program(program, o);
+    }
+    std::string shot(const std::string& name) const { return read_host_text(shots + "/" + name + ".txt"); }
+    void write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+        ASSERT_EQ(write_host_file(c + "/" + name, bytes), 1);
+    }
+    void write_drawing(const std::string& name, const std::string& version = "AC1009") const {
+        DwgWriter w(version);
+        write(name, w.build());
+    }
+    // VIRDADEV.CFG with defaults except the pointer kind.
+    void configure_pointer(uint8_t kind) const {
+        std::vector<uint8_t> cfg = {0, 0, 2, 0, 0, 0, kind, 0, 0, 0, 0, 0, 1,
+                                    0x7A, 0, 0x77, 0x80, 0, 0, 1, 0};
+        ASSERT_EQ(write_host_file(home + "/VIRDADEV.CFG", cfg), 1);
+    }
+};
+
+const char* const PROGRAMS[] = {VIRDA_PROGRAM, VIRDA_ADI_PROGRAM};
+
+TEST(StartUp, RefusedOrMissingFileIsReportedAndEndsAfterAKey) {
+    struct Case {
+        const char* arg;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"NOTE.TXT", "Unable to open NOTE.TXT.  Press a key"},
+        {"plan", "Unable to open PLAN.DWG.  Press a key"},  // no extension: a drawing
+        {"C:\\OLD.D\\PLAN", "Unable to open C:\\OLD.D\\PLAN.  Press a key"},  // last dot decides
+    };
+    for (const char* program : PROGRAMS) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(program) + " " + k.arg);
+            Machine m;
+            m.write("NOTE.TXT", {'h', 'i'});
+            RunResult r = m.run(program, {k.arg}, "Shot(msg) Enter");
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_NE(r.out.find(k.message), std::string::npos) << r.out;
+            EXPECT_NE(m.shot("msg").find(k.message), std::string::npos);
+            // The file manager is not shown: the program ended after one key.
+            EXPECT_EQ(m.shot("msg").find("Virda! v5.0"), std::string::npos);
+        }
+    }
+}
+
+TEST(StartUp, NameWithoutExtensionOpensTheDrawing) {
+    Machine m;
+    m.write_drawing("PLAN.DWG");
+    RunResult r = m.run(VIRDA_PROGRAM, {"plan"}, "Shot(summary) Enter");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string s = m.shot("summary");
+    EXPECT_NE(s.find("PLAN.DWG"), std::string::npos) << s;
+    EXPECT_NE(s.find("AC1009"), std::string::npos) << s;
+}
+
+TEST(StartUp, OpeningMessagesAppearInTheFramedBox) {
+    struct Case {
+        const char* name;
+        const char* arg;
+        const char* line1;
+        const char* line2;
+    };
+    const Case cases[] = {
+        {"locked", "C:\\LOCKED.DWG", "The drawing you wish", "to view is in use."},
+        {"old", "C:\\OLD.DWG", "Not a drawing or", "unsupported version"},
+        {"empty", "EMPTY.DWG", "Not a drawing or", "unsupported version"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Machine m;
+        m.write_drawing("LOCKED.DWG");
+        m.write("LOCKED.DWK", {});
+        m.write_drawing("OLD.DWG", "AC1001");
+        m.write("EMPTY.DWG", {});
+        RunResult r = m.run(VIRDA_PROGRAM, {k.arg}, "Shot(box) Enter");
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string s = m.shot("box");
+        EXPECT_NE(s.find(k.line1), std::string::npos) << s;
+        EXPECT_NE(s.find(k.line2), std::string::npos) << s;
+        EXPECT_NE(s.find("╔"), std::string::npos) << s;  // the box's frame
+    }
+}
+
+// The command-line check opens the file exclusively before the viewer does, so a drawing
+// that another program holds is refused there; "Error opening:" is for a file taken between
+// the two (tests/dwg covers it).
+TEST(StartUp, DrawingHeldByAnotherProgramIsRefusedAtTheCommandLine) {
+    Machine m;
+    m.write_drawing("HELD.DWG");
+    int fd = open((m.c + "/HELD.DWG").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    RunResult r = m.run(VIRDA_PROGRAM, {"HELD.DWG"}, "Shot(msg) Enter");
+    close(fd);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(m.shot("msg").find("Unable to open HELD.DWG.  Press a key"), std::string::npos);
+}
+
+TEST(StartUp, ExhaustedKeyScriptEndsWithStatus3) {
+    Machine m;
+    RunResult r = m.run(VIRDA_PROGRAM, {}, "");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("headless: input script exhausted"), std::string::npos) << r.err;
+    EXPECT_NE(m.shot("final").find("Virda! v5.0"), std::string::npos);
+}
+
+TEST(StartUp, BannerThenAKeyEndsNormallyWithTheScreenCleared) {
+    Machine m;
+    RunResult r = m.run(VIRDA_PROGRAM, {}, "Shot(banner) Enter Shot(after)");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string banner = m.shot("banner");
+    std::vector<std::string> rows;
+    for (size_t at = 0, next; at < banner.size(); at = next + 1) {
+        next = banner.find('\n', at);
+        if (next == std::string::npos) next = banner.size();
+        rows.push_back(banner.substr(at, next - at));
+    }
+    ASSERT_GE(rows.size(), 9u);
+    EXPECT_EQ(rows[8].find("Virda! v5.0"), 33u);  // column 34, row 9
+}
+
+TEST(StartUp, PointerDeviceThatCannotStartIsFatal) {
+    struct Case {
+        uint8_t kind;
+        const char* resident;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, "none", "ADI digitizer driver not found at interrupt 0x79"},
+        {2, "none", "Error initializing tablet.  Check connections."},
+        {3, "none", "Error initializing tablet.  Check connections."},
+    };
+    for (const char* program : PROGRAMS) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(program) + " " + k.message);
+            Machine m;
+            m.configure_pointer(k.kind);
+            RunResult r = m.run(program, {}, "Shot(fatal) Enter", {{"VIRDA_RESIDENT", k.resident}});
+            EXPECT_EQ(r.status, 1) << r.err;
+            std::string expected = std::string("Abnormal program termination.\n") + k.message;
+            EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+            // The screen was cleared first: the message starts on row 2 after the line feed.
+            std::string s = m.shot("fatal");
+            EXPECT_EQ(s.find("Abnormal program termination."), s.find('\n') + 1) << s;
+            EXPECT_NE(s.find("press a key."), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace virda::test
