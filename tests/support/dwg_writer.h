@@ -185,7 +185,7 @@ struct VertexOptions {
 struct PolyVertex {
     double x = 0, y = 0;
     double bulge = 0;
-    std::optional<double> start_width, end_width;
+    std::optional<double> start_width{}, end_width{};
 };
 
 struct DimensionOptions {
