@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "display/line.h"
+#include "geometry/viewport.h"
+#include "platform/kit.h"
+
+namespace virda {
+namespace {
+
+class SolidLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kit::reset();
+        kit::set_display(256);
+        kit::pen_color(14);
+        set_line_output(nullptr);
+        reset_viewports();
+        Viewport& vp = viewport_now();
+        vp.clip_left = 10, vp.clip_top = 20, vp.clip_right = 100, vp.clip_bottom = 60;
+    }
+    void TearDown() override {
+        set_line_output(nullptr);
+        kit::reset();
+    }
+    static int pixel(int x, int y) {
+        const kit::Screen& s = kit::screen();
+        return s.pixels[static_cast<size_t>(y) * s.width + x];
+    }
+    static int lit_pixels() {
+        int n = 0;
+        for (uint8_t p : kit::screen().pixels) n += p != 0;
+        return n;
+    }
+};
+
+TEST_F(SolidLine, ClipsToTheViewportThenDrawsWithThePen) {
+    draw_line_solid(-1000, 30, 1000, 30, 3);  // colour is the pen's, not the argument
+    EXPECT_EQ(pixel(9, 30), 0);
+    EXPECT_EQ(pixel(10, 30), 14);
+    EXPECT_EQ(pixel(100, 30), 14);
+    EXPECT_EQ(pixel(101, 30), 0);
+    EXPECT_EQ(lit_pixels(), 91);
+    // The pen ends at the clipped second end point.
+    EXPECT_EQ(kit::pen_x(), 100);
+    EXPECT_EQ(kit::pen_y(), 30);
+}
+
+TEST_F(SolidLine, DrawsOnlyWhatLiesInTheViewport) {
+    struct Case {
+        const char* name;
+        int32_t x1, y1, x2, y2;
+        int lit;
+    };
+    const Case cases[] = {
+        {"on the screen but right of the viewport", 200, 30, 300, 30, 0},
+        {"past a corner", 0, 25, 15, 10, 0},
+        {"a point on the edge", 100, 60, 100, 60, 1},
+        {"a point outside", 101, 60, 101, 60, 0},
+        {"vertical on the left edge", 10, -5000, 10, 5000, 41},
+        {"across the 32-bit plane", INT32_MIN, 40, INT32_MAX, 40, 91},
+        // Beyond 16 bits the end points wrap; clipped first, they never do.
+        {"beyond 16 bits", 10, 20, 70010, 70020, 41},
+    };
+    for (const Case& c : cases) {
+        kit::set_display(256);
+        draw_line_solid(c.x1, c.y1, c.x2, c.y2, 0);
+        EXPECT_EQ(lit_pixels(), c.lit) << c.name;
+    }
+    EXPECT_EQ(pixel(50, 60), 14);  // the diagonal's last pixel on the bottom edge
+}
+
+struct Request {
+    int16_t x1, y1, x2, y2, colour;
+};
+std::vector<Request> requests;
+
+TEST_F(SolidLine, AnotherBackEndGetsTheClippedLineAndTheColour) {
+    requests.clear();
+    set_line_output([](int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+        requests.push_back({x1, y1, x2, y2, colour});
+    });
+    draw_line_solid(500, 30, 600, 40, 7);  // wholly outside: no request
+    draw_line_solid(1000, 50, -1000, 50, 5);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].x1, 100);
+    EXPECT_EQ(requests[0].y1, 50);
+    EXPECT_EQ(requests[0].x2, 10);
+    EXPECT_EQ(requests[0].y2, 50);
+    EXPECT_EQ(requests[0].colour, 5);
+    EXPECT_EQ(lit_pixels(), 0);
+
+    set_line_output(nullptr);
+    draw_line_solid(10, 20, 10, 20, 0);
+    EXPECT_EQ(pixel(10, 20), 14);
+}
+
+}  // namespace
+}  // namespace virda
