@@ -24,7 +24,7 @@ struct Port {
     int16_t pen_x = 0, pen_y = 0;
     uint8_t pen_colour = 15, back_colour = 0;
     uint8_t write_mode = 0;  // 0 replace, 2 exclusive-or (others act as replace)
-    const uint8_t* font = nullptr;  // a loaded .FNT image, or the kit's built-in font
+    const uint8_t* font = nullptr;  // the kit's copy of a loaded .FNT image; null: the kit's current font
 };
 
 // ---- Modes ------------------------------------------------------------------------------

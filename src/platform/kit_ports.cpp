@@ -19,7 +19,8 @@ void init_port(Port* port) {
     port->width = static_cast<int16_t>(s.screen.width);
     port->height = static_cast<int16_t>(s.screen.height);
     port->clip = Rect{0, 0, static_cast<int16_t>(s.screen.width - 1), static_cast<int16_t>(s.screen.height - 1)};
-    port->font = s.font_loaded ? s.font_image : builtin_font();
+    // Without a loaded font the port follows whatever use_font loads later.
+    port->font = s.font_loaded ? s.font_image : nullptr;
 }
 
 void set_port(Port* port) {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "platform/host_link.h"
 #include "test_kit_support.h"
 
 namespace virda::kit_test {
@@ -32,7 +33,18 @@ TEST_F(Kit, ModesByDisplayId) {
     }
 }
 
+struct CountingHost : platform::Host {
+    int changes = 0;
+    void idle() override {}
+    void pump() override {}
+    void screen_changed() override { ++changes; }
+    void sound(int, int) override {}
+    void shutdown(int) override {}
+};
+
 TEST_F(Kit, DisplaySwitchesBiosModeAndClears) {
+    CountingHost host;
+    platform::set_host(&host);
     kit::pen_color(5);
     kit::Rect r{0, 0, 9, 9};
     kit::paint_rect(&r);
@@ -44,6 +56,12 @@ TEST_F(Kit, DisplaySwitchesBiosModeAndClears) {
     EXPECT_EQ(count_set(), 0);
     EXPECT_TRUE(kit::take_screen_dirty());
     EXPECT_FALSE(kit::take_screen_dirty());
+    EXPECT_GE(host.changes, 3);
+    platform::set_host(nullptr);
+
+    bios::write_char_attribute('x', 0x1F, 80 * 25);
+    kit::clear_text_screen();
+    EXPECT_EQ(bios::text_screen().cells[0][0], 0x0720);
 }
 
 TEST_F(Kit, LinesSetTheirPixelsAndLeaveThePenAtTheEnd) {

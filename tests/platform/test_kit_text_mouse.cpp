@@ -45,6 +45,8 @@ TEST_F(KitText, DrawsOnTheBaselineInThePenColourAndAdvances) {
 }
 
 TEST_F(KitText, TheImageIsCopiedSoTheCallerMayFreeIt) {
+    kit::Port earlier;
+    kit::init_port(&earlier);  // made before any font was loaded: follows the loaded one
     auto buffer = std::make_unique<uint8_t[]>(2200);
     const std::vector<uint8_t> font = tiny_font();
     std::copy(font.begin(), font.end(), buffer.get());
@@ -57,6 +59,8 @@ TEST_F(KitText, TheImageIsCopiedSoTheCallerMayFreeIt) {
     kit::move_to(0, 5);
     kit::draw_char('A');
     EXPECT_EQ(at(0, 2), 15);
+    kit::set_port(&earlier);
+    EXPECT_EQ(kit::char_width('B'), 10);
 }
 
 TEST_F(KitText, InvalidImagesLeaveTheBuiltInFont) {

@@ -1,5 +1,5 @@
-# Runs TOOL SOURCE OUTPUT and fails unless OUTPUT equals COMMITTED byte for byte.
-execute_process(COMMAND ${TOOL} ${SOURCE} ${OUTPUT} RESULT_VARIABLE rc)
+# Runs TOOL [TOOL_ARGS] SOURCE OUTPUT and fails unless OUTPUT equals COMMITTED byte for byte.
+execute_process(COMMAND ${TOOL} ${TOOL_ARGS} ${SOURCE} ${OUTPUT} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${TOOL} failed (${rc})")
 endif()
