@@ -16,9 +16,13 @@ LineOutput line_output = kit_line;
 
 }  // namespace
 
-LineOutput kit_line_output() { return kit_line; }
+LineOutput kit_line_output() {
+    return kit_line;
+}
 
-void set_line_output(LineOutput output) { line_output = output ? output : kit_line; }
+void set_line_output(LineOutput output) {
+    line_output = output ? output : kit_line;
+}
 
 void draw_line_solid(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t colour) {
     if (region_code(x1, y1) & region_code(x2, y2)) return;

@@ -15,8 +15,9 @@ void fit_to_extents(Viewport& vp, const ViewBounds& b, double pixel_aspect) {
     const double height = static_cast<double>(vp.clip_bottom) - vp.clip_top - 2;
 
     double sx = 1, sy = 1;
-    if (b.xmin != b.xmax) sx = adi ? width / (b.xmax - b.xmin) * pixel_aspect
-                                   : width / (b.xmax - b.xmin) / pixel_aspect;
+    if (b.xmin != b.xmax)
+        sx = adi ? width / (b.xmax - b.xmin) * pixel_aspect
+                 : width / (b.xmax - b.xmin) / pixel_aspect;
     if (b.ymin != b.ymax) sy = height / (b.ymax - b.ymin);
     double s = sy < sx ? sy : sx;
     // A viewport of two pixels or less (or bounds given upside down) would give a zero or

@@ -4,14 +4,18 @@
 
 namespace virda {
 
-void copy_vector(Vector3& dst, const Vector3& src) { dst = src; }
+void copy_vector(Vector3& dst, const Vector3& src) {
+    dst = src;
+}
 
 void cross_product(Vector3& out, const Vector3& a, const Vector3& b) {
     Vector3 r{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     out = r;
 }
 
-double vector_length(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+double vector_length(const Vector3& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 
 void scale_vector(Vector3& out, const Vector3& v, double s) {
     out = Vector3{v.x * s, v.y * s, v.z * s};
@@ -45,7 +49,8 @@ void axes_matrix(Matrix4& m, const Vector3& ax, const Vector3& ay, const Vector3
 void arbitrary_x_axis(Vector3& out, const Vector3& n) {
     // The limit is a single-precision constant; compared in double after widening.
     const double limit = ARBITRARY_AXIS_LIMIT;
-    const Vector3& reference = (std::fabs(n.x) < limit && std::fabs(n.y) < limit) ? WORLD_Y : WORLD_Z;
+    const Vector3& reference =
+        (std::fabs(n.x) < limit && std::fabs(n.y) < limit) ? WORLD_Y : WORLD_Z;
     cross_product(out, reference, n);
     normalize(out, out);
 }

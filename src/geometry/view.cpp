@@ -17,12 +17,16 @@ LinetypeQuery linetype_query = nullptr;
 // Shortest pattern, in pixels, that is still drawn dashed (a single-precision constant).
 constexpr float DASH_MIN_PIXELS = 5.0f;
 
-void report(const char* message) { platform::std_printf("%s", message); }
+void report(const char* message) {
+    platform::std_printf("%s", message);
+}
 
-double abs_sum(double x, double y, double z) { return std::fabs(x) + std::fabs(y) + std::fabs(z); }
+double abs_sum(double x, double y, double z) {
+    return std::fabs(x) + std::fabs(y) + std::fabs(z);
+}
 
 void build_view_matrix() {
-    double (&m)[4][3] = viewing.view_matrix;
+    double(&m)[4][3] = viewing.view_matrix;
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++) m[i][j] = i == j ? 1.0 : 0.0;
     m[3][0] = -viewing.view_reference_point.x;
@@ -66,7 +70,7 @@ void build_view_matrix() {
 }
 
 void compute_shear() {
-    const double (&m)[4][3] = viewing.view_matrix;
+    const double(&m)[4][3] = viewing.view_matrix;
     const Vector3 p = viewing.projection_direction;
     double r[3];
     for (int j = 0; j < 3; j++) r[j] = p.x * m[0][j] + p.y * m[1][j] + p.z * m[2][j];
@@ -105,7 +109,9 @@ void reset_viewing() {
     viewing = ViewingState{};
 }
 
-void set_linetype_query(LinetypeQuery query) { linetype_query = query; }
+void set_linetype_query(LinetypeQuery query) {
+    linetype_query = query;
+}
 
 void set_up_view() {
     const Viewport& vp = viewport_now();
@@ -142,7 +148,7 @@ void set_up_view() {
 }
 
 void project_point(double& x, double& y, double& z) {
-    const double (&m)[4][3] = viewing.view_matrix;
+    const double(&m)[4][3] = viewing.view_matrix;
     double w[3];
     for (int j = 0; j < 3; j++) w[j] = x * m[0][j] + y * m[1][j] + z * m[2][j] + m[3][j];
     x = w[0] - w[2] * viewing.projection_shear[0];

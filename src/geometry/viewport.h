@@ -27,7 +27,7 @@ struct Viewport {
     int32_t offset_x = 0, offset_y = 0;
     int32_t full_offset_x = 0, full_offset_y = 0;
     uint8_t has_view_direction = 0;
-    Vector3 view_direction;  // from the target towards the eye
+    Vector3 view_direction;                   // from the target towards the eye
     char file_name[VIEWPORT_NAME_SIZE] = {};  // "HOUSE.DWG", or "*NONE*"
     int8_t content = CONTENT_NONE;
     char directory[VIEWPORT_DIRECTORY_SIZE] = {};  // "C:\DWG", or a root "C:\"

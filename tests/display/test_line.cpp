@@ -11,7 +11,7 @@ namespace virda {
 namespace {
 
 class SolidLine : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         kit::reset();
         kit::set_display(256);

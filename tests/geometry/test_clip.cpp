@@ -24,10 +24,14 @@ TEST(Clip, RegionCodes) {
         int code;
     };
     const Case cases[] = {
-        {0, 0, 0},          {639, 199, 0},
-        {-1, 50, REGION_LEFT}, {640, 50, REGION_RIGHT},
-        {50, -1, REGION_TOP},  {50, 200, REGION_BOTTOM},
-        {MIN32, MIN32, REGION_LEFT | REGION_TOP}, {MAX32, MAX32, REGION_RIGHT | REGION_BOTTOM},
+        {0, 0, 0},
+        {639, 199, 0},
+        {-1, 50, REGION_LEFT},
+        {640, 50, REGION_RIGHT},
+        {50, -1, REGION_TOP},
+        {50, 200, REGION_BOTTOM},
+        {MIN32, MIN32, REGION_LEFT | REGION_TOP},
+        {MAX32, MAX32, REGION_RIGHT | REGION_BOTTOM},
     };
     for (const Case& c : cases) EXPECT_EQ(region_code(c.x, c.y), c.code) << c.x << "," << c.y;
 }
@@ -47,7 +51,10 @@ TEST(Clip, Segments) {
         {"wholly above", {0, 0, 639, 199}, {10, -5, 600, -1}, 0, {}},
         {"wholly below", {0, 0, 639, 199}, {10, 200, 600, 300}, 0, {}},
         {"across left and right", {0, 0, 639, 199}, {-1000, 50, 1000, 50}, 1, {0, 50, 639, 50}},
-        {"right to left keeps the order", {0, 0, 639, 199}, {1000, 50, -1000, 50}, 1,
+        {"right to left keeps the order",
+         {0, 0, 639, 199},
+         {1000, 50, -1000, 50},
+         1,
          {639, 50, 0, 50}},
         {"across the top", {0, 0, 639, 199}, {100, -100, 100, 100}, 1, {100, 0, 100, 100}},
         {"across the bottom", {0, 0, 639, 199}, {100, 100, 100, 300}, 1, {100, 100, 100, 199}},
@@ -59,12 +66,21 @@ TEST(Clip, Segments) {
         {"vertical left of the edge", {0, 0, 639, 199}, {-1, -50, -1, 250}, 0, {}},
         {"a point on the edge", {0, 0, 639, 199}, {639, 199, 639, 199}, 1, {639, 199, 639, 199}},
         // The differences of these coordinates need 33 bits and their products 64.
-        {"corner to corner of the 32-bit plane", {0, 0, 639, 199}, {MIN32, MIN32, MAX32, MAX32},
-         1, {0, 0, 199, 199}},
-        {"falling, both ends far out", {0, 0, 639, 199},
-         {MIN32 + 200, MAX32, MAX32, MIN32 + 200}, 1, {0, 199, 199, 0}},
+        {"corner to corner of the 32-bit plane",
+         {0, 0, 639, 199},
+         {MIN32, MIN32, MAX32, MAX32},
+         1,
+         {0, 0, 199, 199}},
+        {"falling, both ends far out",
+         {0, 0, 639, 199},
+         {MIN32 + 200, MAX32, MAX32, MIN32 + 200},
+         1,
+         {0, 199, 199, 0}},
         // With an edge left of 0 the products of far end points pass 63 bits.
-        {"beyond 64-bit products", {-640, -200, -1, -1}, {MIN32, MIN32, MAX32, MAX32}, 1,
+        {"beyond 64-bit products",
+         {-640, -200, -1, -1},
+         {MIN32, MIN32, MAX32, MAX32},
+         1,
          {-200, -200, -1, -1}},
     };
     for (const Case& c : cases) {

@@ -12,7 +12,7 @@ namespace virda {
 namespace {
 
 class Fit : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         reset_viewports();
         reset_viewing();
@@ -113,7 +113,8 @@ TEST_F(Fit, SetViewDirectionFitsTheExtentsCorners) {
         double lo_x = 1e9, hi_x = -1e9, lo_y = 1e9, hi_y = -1e9;
         for (int corner = 0; corner < 8; corner++) {
             double x, y;
-            screen_of(corner & 1 ? c.ext_max.x : c.ext_min.x, corner & 2 ? c.ext_max.y : c.ext_min.y,
+            screen_of(corner & 1 ? c.ext_max.x : c.ext_min.x,
+                      corner & 2 ? c.ext_max.y : c.ext_min.y,
                       corner & 4 ? c.ext_max.z : c.ext_min.z, &x, &y);
             lo_x = std::min(lo_x, x), hi_x = std::max(hi_x, x);
             lo_y = std::min(lo_y, y), hi_y = std::max(hi_y, y);

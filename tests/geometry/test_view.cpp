@@ -11,7 +11,7 @@ namespace virda {
 namespace {
 
 class View : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         reset_viewports();
         reset_viewing();
@@ -198,9 +198,9 @@ TEST(PixelTruncation, TowardZeroKeepingTheLow32Bits) {
         {-2.9, -2},
         {-0.5, 0},
         {2147483647.5, 2147483647},
-        {4294967296.0 + 5.7, 5},   // wraps: the low 32 bits
+        {4294967296.0 + 5.7, 5},  // wraps: the low 32 bits
         {3e9, static_cast<int32_t>(3000000000u)},
-        {1e20, 0},                  // beyond 64 bits: integer indefinite
+        {1e20, 0},  // beyond 64 bits: integer indefinite
         {std::nan(""), 0},
     };
     for (const Case& c : cases) EXPECT_EQ(pixel_to_int32(c.v), c.want) << c.v;
