@@ -86,7 +86,7 @@ std::vector<uint8_t> make_sample() {
     w.circle({3.5, 5.0, 0}, 0.6, {.layer = furniture});
     w.insert(chair, {2.6, 4.1, 0}, {.columns = 2, .rows = 2, .column_spacing = 1.8, .row_spacing = 1.8},
              {.layer = furniture});
-    w.polyline_with({{0.6, 1.0, -0.4}, {3.4, 1.0}}, {.start_width = 0.15, .end_width = 0.15}, {.layer = furniture});
+    w.polyline_with({{0.4, 0.8, -0.25}, {2.6, 0.8}}, {.start_width = 0.15, .end_width = 0.15}, {.layer = furniture});
     w.circle({6.3, 7.3, 0}, 0.3, {.layer = furniture, .colour = 3});
     w.circle({6.3, 7.3, 0}, 0.15, {.layer = furniture, .colour = 3});
     // Kitchen: counter, sink and a stove drawn as a solid.
@@ -102,7 +102,7 @@ std::vector<uint8_t> make_sample() {
     // Overhead beams on the dashed layer, one with its linetype given explicitly.
     w.line({0, 2.7, 0}, {7, 2.7, 0}, {.layer = beams});
     w.line({0, 5.4, 0}, {7, 5.4, 0}, {.layer = beams});
-    w.line({3.5, 0, 0}, {3.5, 8, 0}, {.layer = furniture, .linetype = uint8_t(dashed)});
+    w.line({8.2, 0.2, 0}, {8.2, 3.4, 0}, {.layer = furniture, .linetype = uint8_t(dashed)});  // wall cabinets
 
     // Room names and the title.
     w.text({2.2, 2.0, 0}, 0.45, "LIVING", {.style = TITLE}, {.layer = text});
