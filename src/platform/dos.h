@@ -45,7 +45,8 @@ struct DriveSetup {
 };
 // From the environment: VIRDA_DRIVES ("C=/a;D=/b"; default C: = the current directory),
 // VIRDA_HOME (default $XDG_CONFIG_HOME/virda, else ~/.config/virda), and the data folder
-// (the build tree's data folder when the program runs from its build folder, else the
+// (VIRDA_DATA_DIR when set; else the build tree's data folder when the program runs from a
+// CMake build folder, one with a CMakeCache.txt at or above the executable; else the
 // installed one).
 DriveSetup setup_from_environment();
 // Installs the drive table, creates Z: and seeds it with missing data files, makes C: (or

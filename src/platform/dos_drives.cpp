@@ -355,6 +355,7 @@ int chdir(const char* path) {
 int getcurdir(int drive, char* buffer) {
     int d = drive == 0 ? state().current_drive : drive - 1;
     if (!drive_exists(d)) return ERR_INVALID_DRIVE;
+    if (!buffer) return ERR_FUNCTION;
     std::string dir = join_dos(state().drives[d].cwd);
     if (dir.size() >= MAX_DIR_PATH) return ERR_PATH_NOT_FOUND;
     std::memcpy(buffer, dir.c_str(), dir.size() + 1);

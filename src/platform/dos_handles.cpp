@@ -66,6 +66,8 @@ void apply_time(int fd, uint16_t date, uint16_t time) {
 }  // namespace
 
 int open_file(const char* path, int mode, int flags, uint8_t attributes, int* handle) {
+    if (!handle) return ERR_FUNCTION;
+    *handle = -1;
     int access = mode & 0x07, share = mode & 0x70;
     if (access > ACCESS_READ_WRITE || share > SHARE_DENY_NONE) return ERR_FUNCTION;
     DosState& s = state();
