@@ -12,7 +12,9 @@ namespace {
 
 constexpr int INVERT = -1;
 
-bool one_bit() { return state().mode->bits_per_pixel == 1; }
+bool one_bit() {
+    return state().mode->bits_per_pixel == 1;
+}
 
 // 1-bit modes store a set pixel as 15 so that the hosts show it white.
 void apply(uint8_t& p, uint8_t value, int op) {
@@ -37,10 +39,13 @@ void apply(uint8_t& p, uint8_t value, int op) {
 
 uint8_t& pixel_at(int x, int y) {
     Screen& sc = state().screen;
-    return sc.pixels[static_cast<size_t>(y) * static_cast<size_t>(sc.width) + static_cast<size_t>(x)];
+    return sc
+        .pixels[static_cast<size_t>(y) * static_cast<size_t>(sc.width) + static_cast<size_t>(x)];
 }
 
-bool inside(const Clip& c, int x, int y) { return x >= c.left && x <= c.right && y >= c.top && y <= c.bottom; }
+bool inside(const Clip& c, int x, int y) {
+    return x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
+}
 
 struct Box {
     int left, top, right, bottom;  // screen coordinates
@@ -48,7 +53,8 @@ struct Box {
 
 Box screen_box(const Rect* r) {
     const Port* p = state().port;
-    return Box{r->left + p->origin_x, r->top + p->origin_y, r->right + p->origin_x, r->bottom + p->origin_y};
+    return Box{r->left + p->origin_x, r->top + p->origin_y, r->right + p->origin_x,
+               r->bottom + p->origin_y};
 }
 
 void fill_box(const Box& b, int op, uint8_t value) {
@@ -78,14 +84,16 @@ void vertical(int x, int y1, int y2, const Clip& c, int op, uint8_t value) {
 // mirror top to bottom so that the shape is symmetric.
 std::vector<int> round_insets(const Box& b, int width, int height) {
     const int w = b.right - b.left + 1, h = b.bottom - b.top + 1;
-    const int rx = std::min(std::max(width, 0) / 2, w / 2), ry = std::min(std::max(height, 0) / 2, h / 2);
+    const int rx = std::min(std::max(width, 0) / 2, w / 2),
+              ry = std::min(std::max(height, 0) / 2, h / 2);
     std::vector<int> insets(static_cast<size_t>(h), 0);
     if (rx <= 0 || ry <= 0) return insets;
     for (int i = 0; i < h; ++i) {
         const int d = std::min(i, h - 1 - i);
         if (d >= ry) continue;
         const double t = (ry - d - 0.5) / ry;
-        insets[static_cast<size_t>(i)] = rx - static_cast<int>(std::floor(rx * std::sqrt(1.0 - t * t) + 0.5));
+        insets[static_cast<size_t>(i)] =
+            rx - static_cast<int>(std::floor(rx * std::sqrt(1.0 - t * t) + 0.5));
     }
     return insets;
 }
@@ -111,7 +119,8 @@ void round_rect(const Rect* r, int width, int height, bool frame) {
             continue;
         }
         // A pixel is on the outline when a neighbour above or below lies outside the shape.
-        const int neighbour = std::max(insets[static_cast<size_t>(i - 1)], insets[static_cast<size_t>(i + 1)]);
+        const int neighbour =
+            std::max(insets[static_cast<size_t>(i - 1)], insets[static_cast<size_t>(i + 1)]);
         const int left_end = std::max(a, b.left + neighbour - 1);
         const int right_start = std::max(std::min(z, b.right - neighbour + 1), left_end + 1);
         span(y, a, left_end, c, op, value);
@@ -131,12 +140,6 @@ void plot(int x, int y, uint8_t value, int write_mode) {
     const Screen& sc = state().screen;
     if (x < 0 || y < 0 || x >= sc.width || y >= sc.height) return;
     apply(pixel_at(x, y), value, write_mode);
-}
-
-void invert_pixel(int x, int y) { plot(x, y, 0, INVERT); }
-
-void fill_span(int y, int x1, int x2, const Clip& c, int op) {
-    span(y, x1, x2, c, op, colour_bits(state().port->pen_colour));
 }
 
 void line_to(int16_t x, int16_t y) {
@@ -203,7 +206,11 @@ void frame_rect(const Rect* r) {
     note_drawing();
 }
 
-void frame_round_rect(const Rect* r, int width, int height) { round_rect(r, width, height, true); }
-void invert_round_rect(const Rect* r, int width, int height) { round_rect(r, width, height, false); }
+void frame_round_rect(const Rect* r, int width, int height) {
+    round_rect(r, width, height, true);
+}
+void invert_round_rect(const Rect* r, int width, int height) {
+    round_rect(r, width, height, false);
+}
 
 }  // namespace virda::kit

@@ -71,7 +71,9 @@ int width_of(const FontInfo& f, int glyph) {
 
 }  // namespace
 
-const uint8_t* builtin_font() { return BUILTIN_FONT; }
+const uint8_t* builtin_font() {
+    return BUILTIN_FONT;
+}
 
 bool use_font(const uint8_t* image, size_t size) {
     KitState& s = state();
@@ -83,8 +85,9 @@ bool use_font(const uint8_t* image, size_t size) {
         return false;
     }
     // Copy only what the font uses: the caller's buffer may be longer than its file was.
-    const size_t used = info.offsets[info.last] + static_cast<size_t>((width_of(info, info.last) + 7) / 8) *
-                                                      static_cast<size_t>(info.height);
+    const size_t used =
+        info.offsets[info.last] +
+        static_cast<size_t>((width_of(info, info.last) + 7) / 8) * static_cast<size_t>(info.height);
     std::memcpy(s.font_image, image, used);
     parse_font(s.font_image, used, &loaded_info);
     s.font_loaded = true;
@@ -97,7 +100,9 @@ int char_width(int ch) {
     return width_of(f, glyph_of(f, ch));
 }
 
-int font_height() { return current_font().height; }
+int font_height() {
+    return current_font().height;
+}
 
 void draw_char(int ch) {
     const FontInfo& f = current_font();
@@ -130,7 +135,8 @@ void draw_char(int ch) {
 
 void draw_string(const char* text) {
     if (!text) return;
-    for (int i = 0; i < MAX_STRING && text[i] != '\0'; ++i) draw_char(static_cast<unsigned char>(text[i]));
+    for (int i = 0; i < MAX_STRING && text[i] != '\0'; ++i)
+        draw_char(static_cast<unsigned char>(text[i]));
 }
 
 }  // namespace virda::kit

@@ -21,9 +21,13 @@ Area area_of(const Rect* r) {
     return Area{r->left + p->origin_x, r->top + p->origin_y, w > 0 ? w : 0, h > 0 ? h : 0};
 }
 
-long row_bytes(int width, int bpp) { return (static_cast<long>(width) * bpp + 7) / 8; }
+long row_bytes(int width, int bpp) {
+    return (static_cast<long>(width) * bpp + 7) / 8;
+}
 
-int stored_bits(uint8_t p, int bpp) { return bpp == 1 ? (p != 0) : (p & 15); }
+int stored_bits(uint8_t p, int bpp) {
+    return bpp == 1 ? (p != 0) : (p & 15);
+}
 
 }  // namespace
 
@@ -55,9 +59,11 @@ void save_image(const Rect* r, void* buffer) {
         for (int col = 0; col < a.width; ++col) {
             const int x = a.left + col;
             if (x < 0 || x >= sc.width) continue;
-            const uint8_t p = sc.pixels[static_cast<size_t>(y) * static_cast<size_t>(sc.width) + static_cast<size_t>(x)];
+            const uint8_t p = sc.pixels[static_cast<size_t>(y) * static_cast<size_t>(sc.width) +
+                                        static_cast<size_t>(x)];
             const int shift = 8 - bpp * (col % per_byte + 1);
-            data[row * stride + col / per_byte] |= static_cast<uint8_t>(stored_bits(p, bpp) << shift);
+            data[row * stride + col / per_byte] |=
+                static_cast<uint8_t>(stored_bits(p, bpp) << shift);
         }
     }
 }
@@ -84,8 +90,8 @@ void restore_image(const Rect* r, const void* buffer) {
             int v = (data[row * stride + col / per_byte] >> shift) & ((1 << bpp) - 1);
             if (bpp == 1) v = v ? 15 : 0;
             if (one_bit_now) v = v ? 15 : 0;
-            sc.pixels[static_cast<size_t>(y) * static_cast<size_t>(sc.width) + static_cast<size_t>(x)] =
-                static_cast<uint8_t>(v);
+            sc.pixels[static_cast<size_t>(y) * static_cast<size_t>(sc.width) +
+                      static_cast<size_t>(x)] = static_cast<uint8_t>(v);
         }
     }
     note_drawing();

@@ -15,12 +15,8 @@ namespace {
 // 4:3, so 640x200 gives 2.4, 720x348 1.552 and 640x350 1.371.
 const Mode MODES[] = {
     {4, 640, 480, 4, 32, 37},  // also id 0 and unknown ids
-    {1, 640, 200, 1, 2265, 1000},
-    {2, 720, 348, 1, 1417, 1000},
-    {3, 640, 350, 4, 1236, 1000},
-    {5, 800, 600, 4, 32, 37},
-    {6, 1024, 768, 4, 32, 37},
-    {7, 1280, 1024, 4, 32, 37},
+    {1, 640, 200, 1, 2265, 1000}, {2, 720, 348, 1, 1417, 1000}, {3, 640, 350, 4, 1236, 1000},
+    {5, 800, 600, 4, 32, 37},     {6, 1024, 768, 4, 32, 37},    {7, 1280, 1024, 4, 32, 37},
     {8, 1920, 1080, 4, 32, 37},
 };
 
@@ -81,9 +77,13 @@ void clear_text_screen() {
     bios::scroll_up(0, 0x07, 0, 0, bios::TEXT_ROWS - 1, bios::TEXT_COLUMNS - 1);
 }
 
-const Screen& screen() { return state().screen; }
+const Screen& screen() {
+    return state().screen;
+}
 
-int colour_mask() { return (1 << state().mode->bits_per_pixel) - 1; }
+int colour_mask() {
+    return (1 << state().mode->bits_per_pixel) - 1;
+}
 
 void device_resolution(int* x, int* y) {
     if (x) *x = state().mode->x_resolution;

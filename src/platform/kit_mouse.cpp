@@ -8,7 +8,9 @@ namespace virda::kit {
 
 namespace {
 
-MouseState& mouse() { return state().mouse; }
+MouseState& mouse() {
+    return state().mouse;
+}
 
 void clamp_position() {
     MouseState& m = mouse();
@@ -68,7 +70,9 @@ void show_pointer() {
     note_drawing();
 }
 
-bool pointer_visible() { return mouse().show_level >= 0; }
+bool pointer_visible() {
+    return mouse().show_level >= 0;
+}
 
 void move_pointer(int16_t x, int16_t y) {
     mouse().x = x;
@@ -124,7 +128,9 @@ void host_mouse_moved_by(int dx, int dy) {
     if (pointer_visible()) note_drawing();
 }
 
-void host_mouse_buttons(int buttons) { mouse().held = buttons & (MOUSE_PICK | MOUSE_SECOND); }
+void host_mouse_buttons(int buttons) {
+    mouse().held = buttons & (MOUSE_PICK | MOUSE_SECOND);
+}
 
 void host_mouse_click(int buttons) {
     MouseState& m = mouse();

@@ -8,7 +8,9 @@ namespace virda::kit {
 
 namespace {
 
-int16_t clamp16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+int16_t clamp16(int v) {
+    return static_cast<int16_t>(std::clamp(v, -32768, 32767));
+}
 
 }  // namespace
 
@@ -18,7 +20,8 @@ void init_port(Port* port) {
     *port = Port{};
     port->width = static_cast<int16_t>(s.screen.width);
     port->height = static_cast<int16_t>(s.screen.height);
-    port->clip = Rect{0, 0, static_cast<int16_t>(s.screen.width - 1), static_cast<int16_t>(s.screen.height - 1)};
+    port->clip = Rect{0, 0, static_cast<int16_t>(s.screen.width - 1),
+                      static_cast<int16_t>(s.screen.height - 1)};
     // Without a loaded font the port follows whatever use_font loads later.
     port->font = s.font_loaded ? s.font_image : nullptr;
 }
@@ -27,7 +30,9 @@ void set_port(Port* port) {
     if (port) state().port = port;
 }
 
-Port* current_port() { return state().port; }
+Port* current_port() {
+    return state().port;
+}
 
 void get_port_state(Port* out) {
     if (out) *out = *state().port;
@@ -63,10 +68,18 @@ void move_rel(int16_t dx, int16_t dy) {
     move_to(clamp16(p->pen_x + dx), clamp16(p->pen_y + dy));
 }
 
-int16_t pen_x() { return state().port->pen_x; }
-int16_t pen_y() { return state().port->pen_y; }
-void pen_color(int colour) { state().port->pen_colour = static_cast<uint8_t>(colour); }
-void back_color(int colour) { state().port->back_colour = static_cast<uint8_t>(colour); }
+int16_t pen_x() {
+    return state().port->pen_x;
+}
+int16_t pen_y() {
+    return state().port->pen_y;
+}
+void pen_color(int colour) {
+    state().port->pen_colour = static_cast<uint8_t>(colour);
+}
+void back_color(int colour) {
+    state().port->back_colour = static_cast<uint8_t>(colour);
+}
 
 void raster_op(int mode) {
     if (mode >= 0 && mode <= 7) state().port->write_mode = static_cast<uint8_t>(mode);

@@ -14,10 +14,10 @@ struct MouseState {
     int left = 0, top = 0, right = 639, bottom = 479;
     int scale_a = 1, scale_b = 1;
     int remainder_x = 0, remainder_y = 0;  // scaled motion not yet a whole pixel
-    int held = 0;           // buttons the host reports down
-    int click = 0;          // a scripted click's buttons
-    int click_phase = 0;    // 1: the next read sees it pressed, 2: the one after released
-    int show_level = -1;    // visible at 0; shows stop there, hides go below
+    int held = 0;                          // buttons the host reports down
+    int click = 0;                         // a scripted click's buttons
+    int click_phase = 0;  // 1: the next read sees it pressed, 2: the one after released
+    int show_level = -1;  // visible at 0; shows stop there, hides go below
 };
 
 struct KitState {
@@ -35,16 +35,14 @@ struct KitState {
 
 KitState& state();
 
-// Drawing helpers (screen coordinates, already clipped by the caller unless said).
+// Drawing helpers, in screen coordinates.
 struct Clip {
     int left, top, right, bottom;  // screen coordinates, inclusive; empty when left > right
 };
-Clip port_clip();                       // the current port's clip rectangle on the screen
-uint8_t colour_bits(int colour);        // a colour as the mode stores it
+Clip port_clip();                 // the current port's clip rectangle on the screen
+uint8_t colour_bits(int colour);  // a colour as the mode stores it
 void plot(int x, int y, uint8_t value, int write_mode);  // clipped to the screen only
-void invert_pixel(int x, int y);
-void fill_span(int y, int x1, int x2, const Clip& c, int op);  // op: write mode, or -1 to invert
-void note_drawing();  // the framebuffer changed: tell the host
+void note_drawing();                                     // the framebuffer changed: tell the host
 
 const uint8_t* builtin_font();
 void reset_mouse();

@@ -17,7 +17,9 @@ std::vector<uint8_t> read_data_file(const char* name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-int i16_at(const std::vector<uint8_t>& b, size_t at) { return int16_t(b[at] | b[at + 1] << 8); }
+int i16_at(const std::vector<uint8_t>& b, size_t at) {
+    return int16_t(b[at] | b[at + 1] << 8);
+}
 
 TEST(DataFiles, DeviceCatalogueHoldsTheKitsDisplaysAndInputs) {
     const std::vector<uint8_t> dev = read_data_file("VIRDA.DEV");
@@ -25,8 +27,8 @@ TEST(DataFiles, DeviceCatalogueHoldsTheKitsDisplaysAndInputs) {
     struct Expected {
         int id, x, y, colours;
     };
-    const Expected displays[] = {{1, 640, 200, 0},   {2, 720, 348, 0},    {3, 640, 350, 16},
-                                 {4, 640, 480, 16},  {5, 800, 600, 16},   {6, 1024, 768, 16},
+    const Expected displays[] = {{1, 640, 200, 0},    {2, 720, 348, 0},   {3, 640, 350, 16},
+                                 {4, 640, 480, 16},   {5, 800, 600, 16},  {6, 1024, 768, 16},
                                  {7, 1280, 1024, 16}, {8, 1920, 1080, 16}};
     const int inputs[] = {-99, -98, -97, -96};
     auto check_table = [&](size_t base, int slots, int used) {
@@ -36,8 +38,8 @@ TEST(DataFiles, DeviceCatalogueHoldsTheKitsDisplaysAndInputs) {
         const size_t at = i * 43;
         SCOPED_TRACE(displays[i].id);
         EXPECT_EQ(i16_at(dev, at), displays[i].id);
-        EXPECT_NE(dev[at + 2], 0);      // a name
-        EXPECT_EQ(dev[at + 36], 0);     // NUL-terminated within its field
+        EXPECT_NE(dev[at + 2], 0);   // a name
+        EXPECT_EQ(dev[at + 36], 0);  // NUL-terminated within its field
         EXPECT_EQ(i16_at(dev, at + 37), displays[i].x);
         EXPECT_EQ(i16_at(dev, at + 39), displays[i].y);
         EXPECT_EQ(i16_at(dev, at + 41), displays[i].colours);

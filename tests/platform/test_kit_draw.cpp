@@ -13,10 +13,11 @@ TEST_F(Kit, ModesByDisplayId) {
     struct Case {
         int id, width, height, mask;
         double aspect;
-    } cases[] = {{0, 640, 480, 15, 1.0},     {1, 640, 200, 1, 2.4},      {2, 720, 348, 1, 2160.0 / 1392},
-                 {3, 640, 350, 15, 1920.0 / 1400}, {4, 640, 480, 15, 1.0}, {5, 800, 600, 15, 1.0},
-                 {6, 1024, 768, 15, 1.0},    {7, 1280, 1024, 15, 1.0},   {8, 1920, 1080, 15, 1.0},
-                 {99, 640, 480, 15, 1.0},    {-3, 640, 480, 15, 1.0}};
+    } cases[] = {
+        {0, 640, 480, 15, 1.0},           {1, 640, 200, 1, 2.4},    {2, 720, 348, 1, 2160.0 / 1392},
+        {3, 640, 350, 15, 1920.0 / 1400}, {4, 640, 480, 15, 1.0},   {5, 800, 600, 15, 1.0},
+        {6, 1024, 768, 15, 1.0},          {7, 1280, 1024, 15, 1.0}, {8, 1920, 1080, 15, 1.0},
+        {99, 640, 480, 15, 1.0},          {-3, 640, 480, 15, 1.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(kit::init_graphics(-c.id), 0);
@@ -196,11 +197,12 @@ TEST_F(Kit, RoundRectanglesAreSymmetricAndRounded) {
     struct Case {
         kit::Rect r;
         int corner;
-    } cases[] = {{{10, 10, 60, 30}, 10}, {{10, 10, 21, 40}, 7}, {{5, 5, 8, 8}, 20}, {{5, 5, 30, 9}, 6}};
+    } cases[] = {
+        {{10, 10, 60, 30}, 10}, {{10, 10, 21, 40}, 7}, {{5, 5, 8, 8}, 20}, {{5, 5, 30, 9}, 6}};
     for (const Case& c : cases) {
         for (bool frame : {true, false}) {
-            SCOPED_TRACE(testing::Message() << c.r.right << "x" << c.r.bottom << " corner " << c.corner
-                                            << (frame ? " frame" : " invert"));
+            SCOPED_TRACE(testing::Message() << c.r.right << "x" << c.r.bottom << " corner "
+                                            << c.corner << (frame ? " frame" : " invert"));
             kit::set_display(256);
             if (frame)
                 kit::frame_round_rect(&c.r, c.corner, c.corner);
@@ -245,7 +247,8 @@ TEST_F(Kit, SaveAndRestoreRoundTrip) {
         kit::restore_image(&r, buffer.data());
         const kit::Screen& s = kit::screen();
         for (int y = 0; y < 18; ++y)
-            for (int x = 0; x < 36; ++x) ASSERT_EQ(at(x, y), before[size_t(y) * s.width + x]) << x << "," << y;
+            for (int x = 0; x < 36; ++x)
+                ASSERT_EQ(at(x, y), before[size_t(y) * s.width + x]) << x << "," << y;
         EXPECT_EQ(at(36, 0), 0);  // nothing beyond the saved area
         EXPECT_EQ(at(0, 18), 0);
     }

@@ -11,7 +11,7 @@
 namespace virda::kit_test {
 
 class KitTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { enter(4); }
     void TearDown() override {
         kit::reset();

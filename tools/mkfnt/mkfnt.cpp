@@ -56,20 +56,26 @@ int main(int argc, char** argv) {
         std::string key;
         words >> key;
         if (key == "height") {
-            if (!(words >> height) || height < 1 || height > 64) return fail(source, line_number, "height 1-64 expected");
+            if (!(words >> height) || height < 1 || height > 64)
+                return fail(source, line_number, "height 1-64 expected");
         } else if (key == "baseline") {
-            if (!(words >> baseline) || baseline < 0) return fail(source, line_number, "baseline expected");
+            if (!(words >> baseline) || baseline < 0)
+                return fail(source, line_number, "baseline expected");
         } else if (key == "char") {
             int code = -1, width = -1;
             std::string w;
-            if (!(words >> code >> w >> width) || w != "width" || code < 0 || code > 255 || width < 0 || width > 64)
-                return fail(source, line_number, "\"char CODE width W\" expected (code 0-255, width 0-64)");
+            if (!(words >> code >> w >> width) || w != "width" || code < 0 || code > 255 ||
+                width < 0 || width > 64)
+                return fail(source, line_number,
+                            "\"char CODE width W\" expected (code 0-255, width 0-64)");
             if (glyphs.count(code)) return fail(source, line_number, "character given twice");
             current = &glyphs[code];
             current->width = width;
         } else if (current != nullptr && line.find_first_not_of("#.") == std::string::npos) {
-            if (static_cast<int>(current->rows.size()) == height) return fail(source, line_number, "too many rows");
-            if (static_cast<int>(line.size()) < current->width) return fail(source, line_number, "row shorter than width");
+            if (static_cast<int>(current->rows.size()) == height)
+                return fail(source, line_number, "too many rows");
+            if (static_cast<int>(line.size()) < current->width)
+                return fail(source, line_number, "row shorter than width");
             current->rows.push_back(line);
         } else {
             return fail(source, line_number, "unexpected line");
@@ -78,12 +84,20 @@ int main(int argc, char** argv) {
     if (height == 0 || baseline < 0 || baseline > height || glyphs.empty())
         return fail(source, line_number, "height, baseline and at least one character needed");
     for (const auto& [code, g] : glyphs)
-        if (static_cast<int>(g.rows.size()) != height) return fail(source, 0, "a character has fewer rows than height");
+        if (static_cast<int>(g.rows.size()) != height)
+            return fail(source, 0, "a character has fewer rows than height");
 
     const int first = glyphs.begin()->first, last = glyphs.rbegin()->first;
-    std::vector<uint8_t> image = {'V', 'F', 'N', 'T', static_cast<uint8_t>(height), static_cast<uint8_t>(first),
-                                  static_cast<uint8_t>(last), static_cast<uint8_t>(baseline)};
-    for (int c = first; c <= last; ++c) image.push_back(static_cast<uint8_t>(glyphs.count(c) ? glyphs[c].width : 0));
+    std::vector<uint8_t> image = {'V',
+                                  'F',
+                                  'N',
+                                  'T',
+                                  static_cast<uint8_t>(height),
+                                  static_cast<uint8_t>(first),
+                                  static_cast<uint8_t>(last),
+                                  static_cast<uint8_t>(baseline)};
+    for (int c = first; c <= last; ++c)
+        image.push_back(static_cast<uint8_t>(glyphs.count(c) ? glyphs[c].width : 0));
     for (int c = first; c <= last; ++c) {
         if (!glyphs.count(c)) continue;
         const Glyph& g = glyphs[c];
@@ -93,23 +107,25 @@ int main(int argc, char** argv) {
                 uint8_t byte = 0;
                 for (int bit = 0; bit < 8; ++bit) {
                     const int x = b * 8 + bit;
-                    if (x < g.width && row[static_cast<size_t>(x)] == '#') byte |= static_cast<uint8_t>(0x80 >> bit);
+                    if (x < g.width && row[static_cast<size_t>(x)] == '#')
+                        byte |= static_cast<uint8_t>(0x80 >> bit);
                 }
                 image.push_back(byte);
             }
     }
     if (image.size() > MAX_FONT_BYTES) {
-        std::fprintf(stderr, "mkfnt: %s: %zu bytes, more than the %zu a font file may hold\n", source, image.size(),
-                     MAX_FONT_BYTES);
+        std::fprintf(stderr, "mkfnt: %s: %zu bytes, more than the %zu a font file may hold\n",
+                     source, image.size(), MAX_FONT_BYTES);
         return 1;
     }
     std::ofstream out(argv[arg + 1], std::ios::binary);
     if (array_name.empty()) {
-        out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        out.write(reinterpret_cast<const char*>(image.data()),
+                  static_cast<std::streamsize>(image.size()));
     } else {
         const std::string path = source;
-        out << "// Generated by tools/mkfnt from data/fonts/" << path.substr(path.find_last_of('/') + 1)
-            << "; do not edit.\n";
+        out << "// Generated by tools/mkfnt from data/fonts/"
+            << path.substr(path.find_last_of('/') + 1) << "; do not edit.\n";
         out << "constexpr unsigned char " << array_name << "[" << image.size() << "] = {";
         for (size_t i = 0; i < image.size(); ++i) {
             if (i % 16 == 0) out << "\n   ";
