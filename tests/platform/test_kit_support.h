@@ -35,14 +35,12 @@ class KitTest : public ::testing::Test {
     static std::vector<uint8_t> pixels() { return kit::screen().pixels; }
     // A pattern of every colour, so that exclusive-or and inversion show on each index.
     static void fill_pattern() {
-        const kit::Screen& s = kit::screen();
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 80; ++x) {
                 kit::pen_color((x + y) % 16);
                 kit::move_to(static_cast<int16_t>(x), static_cast<int16_t>(y));
                 kit::line_to(static_cast<int16_t>(x), static_cast<int16_t>(y));
             }
-        (void)s;
     }
 };
 
