@@ -1,0 +1,168 @@
+#include <cstring>
+
+#include <unistd.h>
+
+#include "config/config_file.h"
+#include "display/display_state.h"
+#include "shell/messages.h"
+#include "shell/shell_fixture.h"
+
+namespace virda::test {
+namespace {
+
+class StartUp : public ShellMachine {
+protected:
+    // A writable argument vector.
+    struct Args {
+        std::vector<std::string> text;
+        std::vector<char*> argv;
+        explicit Args(std::vector<std::string> a) : text(std::move(a)) {
+            text.insert(text.begin(), "Z:\\VIRDA.EXE");
+            for (auto& t : text) argv.push_back(t.data());
+        }
+        int argc() const { return static_cast<int>(argv.size()); }
+    };
+};
+
+TEST_F(StartUp, SwitchesAreUpperCasedAndTheConfigurationRead) {
+    std::vector<uint8_t> cfg(21, 0);
+    cfg[0] = 9;
+    cfg[20] = 1;  // dark on light
+    write(home + "/VIRDADEV.CFG", cfg);
+    struct Case {
+        std::vector<std::string> args;
+        char reconfigure;
+        int acad;
+    };
+    const Case cases[] = {
+        {{"/reconfig"}, '0', 0},
+        {{"/Acad", "plan"}, '1', 1},
+        {{"/RECONFIGURE", "/ACAD2"}, '1', 0},  // exact after upper-casing
+    };
+    for (const Case& k : cases) {
+        Args a(k.args);
+        reset_config_state();
+        read_switches_and_config(a.argc(), a.argv.data());
+        EXPECT_EQ(start_up.reconfigure, k.reconfigure);
+        EXPECT_EQ(start_up.started_from_acad, k.acad);
+        EXPECT_STREQ(start_up.config_path, "Z:\\VIRDADEV.CFG");
+        EXPECT_EQ(config_state.device.display_device, 9);
+        EXPECT_TRUE(display_state.dark_on_light);
+        for (int i = 1; i < a.argc(); ++i)
+            for (const char* p = a.argv[i]; *p; ++p) EXPECT_FALSE(*p >= 'a' && *p <= 'z');
+    }
+    ::unlink((home + "/VIRDADEV.CFG").c_str());
+    reset_config_state();
+    config_state.device.display_device = 4;
+    Args none({});
+    read_switches_and_config(none.argc(), none.argv.data());
+    EXPECT_EQ(config_state.device.display_device, 0);  // the defaults
+    EXPECT_EQ(config_state.device.file_management, 1);
+}
+
+TEST_F(StartUp, ExtendedMemoryStartAddress) {
+    struct Case {
+        const char* text;
+        long start;
+    };
+    const Case cases[] = {
+        {nullptr, -1},  {"", -1},          {"auto", 0},           {"AUTO", 0},
+        {"1024K", 1048576}, {"1023k", -2}, {"0x100000", 1048576}, {"04000000", 1048576},
+        {"2000000", 2000000}, {"1048575", -2}, {"lots", -2},      {"-1048576", -2},
+    };
+    for (const Case& k : cases) EXPECT_EQ(parse_extended_start(k.text), k.start) << (k.text ? k.text : "null");
+}
+
+TEST_F(StartUp, SwapVariablesAreReportedWhenInvalid) {
+    struct Case {
+        const char* ems;
+        const char* ext;
+        const char* shown;  // line 1 of the message, or null
+        long start;
+    };
+    const Case cases[] = {
+        {"on", "1024K", nullptr, 1048576},
+        {"yes", nullptr, "Invalid VIRDAEMS", -1},
+        {nullptr, "12", "Invalid VIRDAEXT", -1},
+    };
+    for (const Case& k : cases) {
+        dos::setenv("VIRDAEMS", k.ems);
+        dos::setenv("VIRDAEXT", k.ext);
+        host.seen.clear();
+        keys({KEY_ENTER});
+        set_up_swap_memory();
+        EXPECT_EQ(start_up.extended_memory_start, k.start);
+        if (k.shown) {
+            ASSERT_EQ(host.seen.size(), 1u);
+            EXPECT_NE(host.seen[0].find(k.shown), std::string::npos);
+            EXPECT_NE(host.seen[0].find("value."), std::string::npos);
+        } else {
+            EXPECT_TRUE(host.seen.empty());
+        }
+        host.keys.clear();
+    }
+    dos::setenv("VIRDAEMS", nullptr);
+    dos::setenv("VIRDAEXT", nullptr);
+}
+
+TEST_F(StartUp, FileArgumentSetsTheFileManagersPlace) {
+    root.make_dir("c/A/B");
+    DwgWriter w("AC1009");
+    for (const char* p : {"/PLAN.DWG", "/A/B/PLAN.DWG"}) write(c + p, w.build());
+    write(d + "/PLAN.DWG", w.build());
+    struct Case {
+        std::vector<std::string> args;
+        const char* view_names;
+        const char* current_path;
+        int drive;
+    };
+    const Case cases[] = {
+        {{"C:\\PLAN.DWG"}, "PLAN.DWG", "\\", 3},
+        {{"\\PLAN"}, "PLAN.DWG", "\\", 0},
+        {{"plan"}, "PLAN.DWG", "", 0},
+        {{"/ACAD", "A", "D:", "A\\B\\PLAN.DWG"}, "PLAN.DWG", "A\\B", 0},
+        {{"C:\\A\\B\\PLAN.DWG", "IGNORED.DWG"}, "PLAN.DWG", "\\A\\B", 3},
+        {{"D:\\PLAN.DWG"}, "PLAN.DWG", "\\", 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.args.back());
+        Args a(k.args);
+        shell.current_drive = 0;
+        keys({KEY_ENTER});  // the summary's key
+        EXPECT_EQ(view_command_line_file(a.argc(), a.argv.data()), 1);
+        EXPECT_EQ(start_up.command_line_view, 1);
+        EXPECT_STREQ(start_up.view_names, k.view_names);
+        EXPECT_STREQ(shell.current_path, k.current_path);
+        EXPECT_EQ(shell.current_drive, k.drive);
+        EXPECT_NE(at_wait().find("AC1009"), std::string::npos) << at_wait();
+        EXPECT_EQ(drawing.drawing_file, nullptr);  // closed again
+        host.keys.clear();
+    }
+    Args only_switches({"/ACAD", "A", "C:"});
+    EXPECT_EQ(view_command_line_file(only_switches.argc(), only_switches.argv.data()), 0);
+}
+
+TEST_F(StartUp, DriveArgumentAndDirectoryTest) {
+    root.make_dir("d/SUB");
+    struct Case {
+        const char* arg;
+        int taken;
+        int drive;
+    };
+    const Case cases[] = {{"d:", 1, 4}, {"C:", 1, 3}, {"Q:", 0, 3}, {"C", 0, 3}, {"1:", 0, 3}};
+    shell.current_drive = 3;
+    for (const Case& k : cases) {
+        EXPECT_EQ(take_drive_argument(k.arg), k.taken) << k.arg;
+        EXPECT_EQ(shell.current_drive, k.drive) << k.arg;
+    }
+    ASSERT_EQ(dos::chdir("D:\\SUB"), 0);
+    EXPECT_EQ(is_directory("d:\\"), 1);
+    char dir[70];
+    dos::getcurdir(4, dir);
+    EXPECT_STREQ(dir, "SUB");  // the named drive's directory is put back too
+    EXPECT_EQ(is_directory("D:\\NOPE"), 0);
+    EXPECT_EQ(is_directory("D:\\SUB"), 1);
+}
+
+}  // namespace
+}  // namespace virda::test
