@@ -44,10 +44,11 @@ TEST_F(ConfigFile, WrittenBytesAndReadBack) {
                                            2, 0, 0x7B, 0, 0xEF, 0xBE, 5, 6, 0, 7};
     EXPECT_EQ(saved(), expected);
 
-    DeviceConfig written = c;
     reset_config_state();
     read_from(saved());
-    EXPECT_EQ(std::memcmp(&config_state.device, &written, sizeof written), 0);
+    EXPECT_EQ(config_state.device.adi_options, 0xBEEF);
+    ASSERT_EQ(write_config(displays, 3), 1);  // what was read is written again unchanged
+    EXPECT_EQ(saved(), expected);
     EXPECT_EQ(config_state.attr_highlight, ATTR_HIGHLIGHT_MONOCHROME);  // class 1
 }
 
