@@ -154,6 +154,13 @@ TEST(StartUp, BannerThenAKeyEndsNormallyWithTheScreenCleared) {
     EXPECT_EQ(rows[8].find("Virda! v5.0"), 33u);  // column 34, row 9
 }
 
+TEST(StartUp, CtrlBreakNeverEndsTheProgram) {
+    Machine m;
+    RunResult r = m.run(VIRDA_PROGRAM, {}, "Ctrl-Break Shot(still) Enter");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(m.shot("still").find("Virda! v5.0"), std::string::npos);
+}
+
 TEST(StartUp, PointerDeviceThatCannotStartIsFatal) {
     struct Case {
         uint8_t kind;

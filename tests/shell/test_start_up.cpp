@@ -5,6 +5,7 @@
 #include "config/config_file.h"
 #include "display/display_state.h"
 #include "shell/messages.h"
+#include "shell/pointer_start.h"
 #include "shell/shell_fixture.h"
 
 namespace virda::test {
@@ -162,6 +163,53 @@ TEST_F(StartUp, DriveArgumentAndDirectoryTest) {
     EXPECT_STREQ(dir, "SUB");  // the named drive's directory is put back too
     EXPECT_EQ(is_directory("D:\\NOPE"), 0);
     EXPECT_EQ(is_directory("D:\\SUB"), 1);
+}
+
+}  // namespace
+}  // namespace virda::test
+
+namespace virda::test {
+namespace {
+
+class PointerStart : public ShellMachine {};
+
+void refusing_driver(irq::Registers& r) { r.ax = 0; }
+void willing_driver(irq::Registers& r) {
+    if (r.ax == 1 && r.bx == 1) r.ax = 1;
+}
+
+TEST_F(PointerStart, DigitizerAtInterrupt79) {
+    struct Case {
+        irq::Handler driver;
+        const char* fatal;  // null: it opens
+    };
+    const Case cases[] = {
+        {nullptr, "ADI digitizer driver not found at interrupt 0x79"},
+        {refusing_driver, "Unsuccessful ADI digitizer initialization"},
+        {willing_driver, nullptr},
+    };
+    for (const Case& k : cases) {
+        irq::reset();
+        if (k.driver) irq::set_vector(0x79, k.driver);
+        config_state.device.pointer_kind = POINTER_DIGITIZER;
+        keys({KEY_ENTER});
+        testing::internal::CaptureStdout();
+        int status = -1;
+        try {
+            start_pointer_device();
+        } catch (const ProgramEnded& e) {
+            status = e.status;
+        }
+        std::string out = testing::internal::GetCapturedStdout();
+        if (k.fatal) {
+            EXPECT_EQ(status, 1);
+            EXPECT_NE(out.find(k.fatal), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(status, -1);
+            EXPECT_EQ(config_state.device.pointer_kind, POINTER_DIGITIZER);
+        }
+        host.keys.clear();
+    }
 }
 
 }  // namespace
