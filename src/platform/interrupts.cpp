@@ -80,9 +80,9 @@ void register_resident(const char* name, Handler handler) {
     residents().push_back({name, handler});
 }
 
-void install_residents(const char* spec) {
-    if (!spec) return;
-    std::string text(spec);
+void install_residents(const char* list) {
+    if (!list) return;
+    std::string text(list);
     size_t start = 0;
     while (start <= text.size()) {
         size_t comma = text.find(',', start);
@@ -107,8 +107,8 @@ void install_residents(const char* spec) {
 }
 
 void install_residents_from_environment() {
-    const char* spec = dos::getenv("VIRDA_RESIDENT");
-    install_residents(spec ? spec : DEFAULT_RESIDENTS);
+    const char* list = dos::getenv("VIRDA_RESIDENT");
+    install_residents(list ? list : DEFAULT_RESIDENTS);
 }
 
 void raise_break() {

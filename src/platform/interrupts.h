@@ -26,7 +26,7 @@ bool call(int number, Registers& regs);
 void register_resident(const char* name, Handler handler);
 // Installs residents from VIRDA_RESIDENT ("name@HEX,name@HEX"; "none" installs nothing;
 // default "adi-display@7A,adi-digitizer@79"). Unknown names are ignored.
-void install_residents(const char* spec);
+void install_residents(const char* list);
 void install_residents_from_environment();
 
 // Ctrl-Break: SIGINT or the key call this. It runs the handler at vector 0x23 (the
