@@ -246,8 +246,8 @@ using namespace detail;
 // and the installed data folders.
 DriveSetup setup_from_environment() {
     DriveSetup setup;
-    if (const char* spec = dos::getenv("VIRDA_DRIVES"); spec && *spec) {
-        std::string text = spec;
+    if (const char* list = dos::getenv("VIRDA_DRIVES"); list && *list) {
+        std::string text = list;
         size_t at = 0;
         while (at <= text.size()) {
             size_t end = text.find(';', at);

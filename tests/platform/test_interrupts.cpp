@@ -99,7 +99,7 @@ TEST_F(Interrupts, SigintBecomesBreakAtTheNextPoll) {
 
 TEST_F(Interrupts, InstallResidentsParsesTheList) {
     struct Case {
-        const char* spec;
+        const char* list;
         int display_at, digitizer_at;  // -1: installed nowhere we look
     } cases[] = {
         {"test-display@7A,test-digitizer@79", 0x7A, 0x79},
@@ -111,9 +111,9 @@ TEST_F(Interrupts, InstallResidentsParsesTheList) {
         {"test-display@zz,test-display@100,test-display@,@7A,test-display", -1, -1},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.spec);
+        SCOPED_TRACE(k.list);
         irq::reset();
-        irq::install_residents(k.spec);
+        irq::install_residents(k.list);
         int display = -1, digitizer = -1;
         for (int v = 0; v < 256; ++v) {
             if (irq::get_vector(v) == display_driver) display = v;
