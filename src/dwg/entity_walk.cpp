@@ -1,0 +1,332 @@
+#include "dwg/entity_walk.h"
+
+#include "dwg/colours.h"
+#include "dwg/drawing.h"
+#include "dwg/entity_draw.h"
+#include "dwg/section_windows.h"
+#include "dwg/tables.h"
+#include "geometry/inserts.h"
+#include "geometry/viewport.h"
+#include "platform/bios.h"
+#include "platform/kit.h"
+#include "platform/program.h"
+
+namespace virda {
+
+EntityState entity_state;
+
+namespace {
+
+constexpr uint32_t ENTITY_HEADER_SIZE = 8;
+
+enum EntityType : uint8_t {
+    TYPE_LINE = 1,
+    TYPE_POINT = 2,
+    TYPE_CIRCLE = 3,
+    TYPE_SHAPE = 4,
+    TYPE_REPEAT = 5,
+    TYPE_END_REPEAT = 6,
+    TYPE_TEXT = 7,
+    TYPE_ARC = 8,
+    TYPE_TRACE = 9,
+    TYPE_10 = 10,
+    TYPE_SOLID = 11,
+    TYPE_BLOCK = 12,
+    TYPE_END_BLOCK = 13,
+    TYPE_INSERT = 14,
+    TYPE_ATTDEF = 15,
+    TYPE_ATTRIB = 16,
+    TYPE_END_SEQUENCE = 17,
+    TYPE_JUMP = 18,
+    TYPE_POLYLINE = 19,
+    TYPE_VERTEX = 20,
+    TYPE_LINE_3D = 21,
+    TYPE_FACE_3D = 22,
+    TYPE_DIMENSION = 23,
+};
+
+constexpr uint8_t FLAG_COLOUR = 0x01, FLAG_LINETYPE = 0x02, FLAG_ELEVATION = 0x04,
+                  FLAG_THICKNESS = 0x08, FLAG_HANDLE = 0x20;
+constexpr uint8_t LINETYPE_BY_BLOCK = 255;
+
+// Types whose body is decoded only on a visible layer.
+bool needs_visible_layer(uint8_t type) {
+    return (type >= TYPE_LINE && type <= TYPE_SHAPE) || (type >= TYPE_TEXT && type <= TYPE_SOLID) ||
+           type == TYPE_LINE_3D || type == TYPE_FACE_3D;
+}
+
+// A record can be an entity when it holds at least its header and ends inside its section:
+// at or before entities_end when it starts in the entity section, inside the file otherwise
+// (block definitions and the extras).
+bool plausible(uint32_t at, uint16_t length) {
+    if (length < ENTITY_HEADER_SIZE) return false;
+    const uint64_t next = uint64_t(at) + length;
+    if (at < drawing.header.entities_end) return next <= drawing.header.entities_end;
+    return next <= section.file_size;
+}
+
+// One entity's decoding: the fields of its header the body rules look at.
+struct Record {
+    uint8_t type;
+    uint8_t opts;
+    uint8_t opts2;
+    bool points_3d;
+    int in_block;
+};
+
+Vector3 read_point(const Record& r) {
+    Vector3 p;
+    p.x = stream_f64();
+    p.y = stream_f64();
+    p.z = r.points_3d ? stream_f64() : entity_state.entity_elevation;
+    return p;
+}
+
+Vector3 read_point_2d() {
+    Vector3 p;
+    p.x = stream_f64();
+    p.y = stream_f64();
+    p.z = entity_state.entity_elevation;
+    return p;
+}
+
+// A corner of a 3D line or face: its z by points_3d, or in older drawings by its opts bit.
+Vector3 read_corner(const Record& r, int k) {
+    Vector3 p = read_point_2d();
+    if (r.points_3d || (!drawing.is_r10 && (r.opts >> k & 1))) p.z = stream_f64();
+    return p;
+}
+
+void extrusion_if(bool present) {
+    if (present) read_extrusion();
+}
+
+// Bodies read but not yet drawn: circles, arcs, texts and shapes come with the arc and text
+// drawers; reading them keeps their extrusion and lengths honest meanwhile.
+void read_circle(const Record& r) {
+    read_point_2d();
+    stream_f64();  // radius
+    extrusion_if(r.opts & 0x01);
+}
+
+void read_arc(const Record& r) {
+    read_point_2d();
+    stream_f64();  // radius
+    const double start = stream_f64();
+    const double end = stream_f64();
+    double s, sweep;
+    arc_start_and_sweep(start, end, s, sweep);
+    extrusion_if(r.opts & 0x01);
+}
+
+void read_shape(const Record& r) {
+    read_point_2d();
+    stream_f64();  // size
+    stream_u8();   // shape number
+    if (r.opts & 0x01) stream_f64();  // rotation
+    checked_style(stream_u8());
+    extrusion_if(r.opts & 0x10);
+}
+
+void read_text(const Record& r) {
+    read_point_2d();
+    stream_f64();  // height
+    skip_stream(stream_u16());
+    if (r.opts & 0x01) stream_f64();  // rotation
+    if (r.opts & 0x02) stream_f64();  // width factor
+    if (r.opts & 0x04) stream_f64();  // obliquing
+    if (r.opts & 0x08) checked_style(stream_u8());
+    if (r.opts & 0x10) stream_u8();  // generation
+    if (r.opts & 0x60) {
+        stream_u8();  // justification
+        read_point_2d();
+    }
+    extrusion_if(r.opts & 0x80);
+}
+
+void decode_body(const Record& r) {
+    const uint16_t colour = entity_state.entity_colour;
+    switch (r.type) {
+    case TYPE_LINE: {
+        const Vector3 a = read_point(r);
+        const Vector3 b = read_point(r);
+        extrusion_if(r.opts & 0x01);
+        draw_line_entity(colour, a, b, r.in_block);
+        break;
+    }
+    case TYPE_POINT: {
+        const Vector3 p = read_point(r);
+        extrusion_if(r.opts & 0x01);
+        draw_line_entity(colour, p, p, r.in_block);
+        break;
+    }
+    case TYPE_CIRCLE: read_circle(r); break;
+    case TYPE_SHAPE: read_shape(r); break;
+    case TYPE_TEXT: read_text(r); break;
+    case TYPE_ARC: read_arc(r); break;
+    case TYPE_TRACE:
+    case TYPE_10:
+    case TYPE_SOLID: {
+        Vector3 c[4];
+        for (Vector3& p : c) p = read_point_2d();
+        extrusion_if(r.opts & 0x01);
+        draw_solid_entity(colour, c[0], c[1], c[2], c[3], r.in_block);
+        break;
+    }
+    case TYPE_LINE_3D: {
+        const Vector3 a = read_corner(r, 0);
+        const Vector3 b = read_corner(r, 1);
+        draw_line_entity(colour, a, b, r.in_block);
+        break;
+    }
+    case TYPE_FACE_3D: {
+        Vector3 c[4];
+        for (int k = 0; k < 4; ++k) c[k] = read_corner(r, k);
+        const uint8_t edges = (drawing.is_r10 && (r.opts & 0x01)) ? stream_u8() : 0;
+        draw_face_entity(colour, c[0], c[1], c[2], c[3], edges, r.in_block);
+        break;
+    }
+    default:
+        // Block headers, inserts, attributes, dimensions and polylines: their records are
+        // stepped over whole for now (the walk repositions at the next record).
+        break;
+    }
+}
+
+}  // namespace
+
+int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
+                  uint16_t inherited_colour, int by_block_linetype) {
+    EntityState& e = entity_state;
+    const bool sets_pen = platform::variant() == platform::Variant::virda;
+    // A walk that does not go round meets each record once, and a record is at least its
+    // header long: more records than that means jumps that lead back.
+    uint64_t budget = section.file_size / ENTITY_HEADER_SIZE + 2;
+    WalkEnd end = WALK_SECTION_END;
+
+    e.has_extrusion = 0;
+    seek_stream(start);
+    for (;;) {
+        const uint32_t at = section.position;
+        if (at == drawing.header.entities_end) {
+            end = WALK_SECTION_END;
+            break;
+        }
+        if (budget-- == 0) {
+            end = WALK_TOO_LONG;
+            break;
+        }
+        uint8_t h[ENTITY_HEADER_SIZE];
+        read_stream(h, sizeof h);
+        ++e.records_read;
+        const uint8_t type = h[0] & 0x7F;
+        const uint8_t flags = h[1];
+        const uint16_t length = le_u16(h + 2);
+        uint16_t layer_index = le_u16(h + 4);
+        Record r{type, h[6], h[7], false, in_block};
+
+        if (type == TYPE_JUMP && !(h[0] & 0x80)) {
+            // The target is the layer field with opts as its high byte; the record's own
+            // length does not count.
+            uint32_t target = layer_index | uint32_t(r.opts) << 16;
+            if (r.opts2 & 0x80) target += drawing.header.extras_start;
+            if (uint64_t(target) + ENTITY_HEADER_SIZE > section.file_size) {
+                end = WALK_BAD_RECORD;
+                break;
+            }
+            seek_stream(target);
+            if (bios::key_waiting()) {
+                end = WALK_KEY;
+                break;
+            }
+            continue;
+        }
+        if (!plausible(at, length)) {
+            end = WALK_BAD_RECORD;
+            break;
+        }
+        const uint32_t next = at + length;
+        // Erased entities, and types this program does not know (a paper-space viewport, 24,
+        // often comes first), are stepped over whole.
+        if ((h[0] & 0x80) || type == 0 || type > TYPE_DIMENSION) {
+            seek_stream(next);
+            continue;
+        }
+        if (type == TYPE_END_BLOCK) {
+            end = WALK_BLOCK_END;
+            break;
+        }
+
+        e.entity_elevation = 0;
+        if (in_block == 1 && layer_index == 0) layer_index = inherited_layer;
+        const LayerRecord& layer = layer_at(layer_index);
+        e.entity_colour = inherited_colour ? inherited_colour : layer.colour;
+        e.entity_linetype = checked_linetype(layer.linetype & 0xFF);
+
+        if (flags & FLAG_COLOUR) {
+            const uint8_t c = stream_u8();
+            if (c != 0)
+                e.entity_colour = reader_colour(c);
+            else if (in_block == 0)
+                e.entity_colour = 7;  // by block, outside any block
+        }
+        if (flags & FLAG_LINETYPE) {
+            const uint8_t lt = stream_u8();
+            if (lt != LINETYPE_BY_BLOCK) {
+                e.entity_linetype = checked_linetype(lt);
+            } else if (by_block_linetype) {
+                e.entity_linetype = 0;
+            } else if (type != TYPE_INSERT || in_block == 1) {
+                e.entity_linetype = checked_linetype(layer_at(inherited_layer).linetype & 0xFF);
+            } else {
+                e.entity_linetype = LINETYPE_BY_BLOCK;
+                by_block_linetype = 1;  // for the rest of this insert
+            }
+        }
+        if (flags & FLAG_ELEVATION) {
+            r.points_3d = false;
+            // Lines, points, 3D lines and faces of "AC1006" and later carry their own z instead.
+            const uint8_t base = type % 20;
+            if (!(drawing.is_r10 && (base == 1 || base == 2))) e.entity_elevation = stream_f64();
+        } else {
+            r.points_3d = drawing.is_r10 != 0;
+        }
+        if (flags & FLAG_THICKNESS) {
+            e.entity_thickness = stream_f64();
+            e.has_thickness = 1;
+        } else {
+            e.has_thickness = 0;
+        }
+        if (flags & FLAG_HANDLE) skip_stream(stream_u8());
+
+        if (sets_pen) kit::pen_color(e.entity_colour);
+        if (!needs_visible_layer(type) || layer.visible == 1) decode_body(r);
+        if (type == TYPE_INSERT && in_block != 1) by_block_linetype = 0;
+        // A polyline's extrusion holds for its vertices, up to the end of the sequence.
+        if (type != TYPE_POLYLINE && type != TYPE_VERTEX) e.has_extrusion = 0;
+
+        if (section.position != next) seek_stream(next);
+        if (bios::key_waiting()) {
+            end = WALK_KEY;
+            break;
+        }
+    }
+    if (sets_pen) kit::pen_color(default_pen_colour());
+    e.walk_end = end;
+    return end == WALK_SECTION_END || end == WALK_BLOCK_END;
+}
+
+int draw_viewport_drawing() {
+    const Viewport& vp = viewport_now();
+    kit::Rect r;
+    kit::set_rect(&r, static_cast<int16_t>(vp.clip_left), static_cast<int16_t>(vp.clip_top),
+                  static_cast<int16_t>(vp.clip_right), static_cast<int16_t>(vp.clip_bottom));
+    kit::clip_rect(&r);
+    kit::back_color(default_pen_colour() == 0 ? 7 : 0);
+    kit::erase_rect(&r);
+    free_inserts();
+    reset_inserts();
+    return draw_entities(drawing.header.entities_start, 0, 0, 0, 0);
+}
+
+}  // namespace virda

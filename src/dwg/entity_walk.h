@@ -1,0 +1,52 @@
+#pragma once
+// The walk over the entity records of the open drawing: the common header of every entity,
+// the layer, colour and linetype rules, and the bodies of the simple entity types, handed to
+// the drawing adapters.
+#include <cstdint>
+
+#include "geometry/vector.h"
+
+namespace virda {
+
+// How the last walk ended.
+enum WalkEnd : uint8_t {
+    WALK_SECTION_END = 0,  // reached entities_end
+    WALK_BLOCK_END,        // an end-of-block entity
+    WALK_KEY,              // a key was waiting after an entity (the key stays in the buffer)
+    WALK_BAD_RECORD,       // a record that cannot be an entity: a length below the header,
+                           // one running past the section or the file, a jump out of the file
+    WALK_TOO_LONG,         // more records than the file can hold: jumps that go round
+};
+
+// Set afresh for each entity; the rendering operations read it.
+struct EntityState {
+    uint16_t entity_colour = 0;  // display colour (virdaadi: AutoCAD number)
+    uint8_t entity_linetype = 0;
+    double entity_elevation = 0;
+    double entity_thickness = 0;
+    uint8_t has_thickness = 0;
+    Vector3 entity_extrusion;
+    uint8_t has_extrusion = 0;
+
+    WalkEnd walk_end = WALK_SECTION_END;  // of the outermost walk that ended last
+    uint32_t records_read = 0;            // entity records met by walks since the reset
+    void reset() { *this = EntityState{}; }
+};
+
+extern EntityState entity_state;
+
+// Walks the records from start. in_block: 0 the drawing itself, 1 a block drawn by an insert
+// or dimension, 2 a block definition shown alone; the drawing operations apply the insert
+// frames when it is not 0. The inherited values come from the insert being drawn (0
+// otherwise). Ends at entities_end, at an end-of-block entity, at a record that cannot be an
+// entity, or at the first key waiting after an entity. Returns 1 when it reached the end of
+// its section or block, 0 when it stopped before.
+int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
+                  uint16_t inherited_colour, int by_block_linetype);
+
+// Draws the open drawing into the current viewport: clip to its rectangle, clear it to the
+// background colour, start the insert frames afresh, walk the entity section. Returns what
+// draw_entities returned.
+int draw_viewport_drawing();
+
+}  // namespace virda

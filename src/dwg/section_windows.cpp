@@ -1,0 +1,166 @@
+#include "dwg/section_windows.h"
+
+#include <new>
+
+#include "dwg/drawing.h"
+#include "dwg/entity_walk.h"
+#include "platform/dos.h"
+#include "shell/messages.h"
+
+namespace virda {
+
+SectionReader section;
+
+void SectionReader::reset() {
+    free_section_windows();
+    *this = SectionReader{};
+}
+
+namespace {
+
+// Fills w from pos through the drawing's DOS handle. The rest of the buffer is cleared, so a
+// read past the end of the file finds zeros instead of an older window's bytes.
+void load_window(SectionWindow& w, uint32_t pos) {
+    w.start = pos;
+    w.end = pos;
+    w.offset = 0;
+    ++section.loads;
+    if (!w.data || w.capacity == 0) return;
+    std::memset(w.data, 0, w.capacity);
+    long at = 0;
+    if (dos::lseek(drawing.drawing_handle, static_cast<long>(pos), 0, &at) != dos::OK) return;
+    unsigned done = 0;
+    dos::read(drawing.drawing_handle, w.data, w.capacity, &done);
+    if (done > w.capacity) done = w.capacity;
+    w.end = pos + done;
+}
+
+uint8_t* allocate_window(uint32_t size) {
+    uint8_t* p = new (std::nothrow) uint8_t[size];
+    if (!p) fatal_out_of_memory();
+    return p;
+}
+
+bool inside(const SectionWindow& w, uint32_t pos) { return pos >= w.start && pos <= w.end; }
+
+SectionWindow& window_for_position() {
+    if (section.position < drawing.header.blocks_start) return section.entity;
+    return section.block[section.current_block];
+}
+
+}  // namespace
+
+void set_up_section_windows() {
+    free_section_windows();
+    const DrawingHeader& h = drawing.header;
+    uint32_t s = section.window_limit < SECTION_WINDOW_MAX ? section.window_limit : SECTION_WINDOW_MAX;
+    if (s == 0) s = 1;
+    const uint32_t span = h.entities_end > h.entities_start ? h.entities_end - h.entities_start : 0;
+    const uint32_t e = span < s ? span : s;
+
+    long size = 0;
+    if (dos::lseek(drawing.drawing_handle, 0, 2, &size) != dos::OK || size < 0) size = 0;
+    section.file_size = size > 0xFFFFFFFFL ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+
+    section.entity.capacity = e;
+    if (e) section.entity.data = allocate_window(e);
+    for (SectionWindow& w : section.block) {
+        w.capacity = s;
+        w.data = allocate_window(s);
+    }
+    section.loads = 0;
+    load_window(section.entity, h.entities_start);
+    load_window(section.block[0], h.blocks_start);
+    load_window(section.block[1], h.blocks_start + s);
+    section.current_block = 0;
+    section.position = section.block[0].end;
+    section.block[0].offset = section.block[0].end - section.block[0].start;
+}
+
+void free_section_windows() {
+    delete[] section.entity.data;
+    section.entity = SectionWindow{};
+    for (SectionWindow& w : section.block) {
+        delete[] w.data;
+        w = SectionWindow{};
+    }
+    section.current_block = 0;
+    section.position = 0;
+}
+
+void seek_stream(uint32_t pos) {
+    if (pos < drawing.header.blocks_start) {
+        SectionWindow& w = section.entity;
+        if (inside(w, pos))
+            w.offset = pos - w.start;
+        else
+            load_window(w, pos);
+    } else if (inside(section.block[0], pos)) {
+        section.current_block = 0;
+        section.block[0].offset = pos - section.block[0].start;
+    } else if (inside(section.block[1], pos)) {
+        section.current_block = 1;
+        section.block[1].offset = pos - section.block[1].start;
+    } else {
+        // Keep the current block window: it may hold the block that contains this insert.
+        section.current_block ^= 1;
+        load_window(section.block[section.current_block], pos);
+    }
+    section.position = pos;
+}
+
+void read_stream(void* dest, uint32_t n) {
+    uint8_t* out = static_cast<uint8_t*>(dest);
+    while (n > 0) {
+        SectionWindow& w = window_for_position();
+        if (w.capacity == 0 || !w.data) {
+            // No window for this position (an empty entity section): nothing to read.
+            std::memset(out, 0, n);
+            section.position += n;
+            return;
+        }
+        if (w.start + w.offset != section.position) {
+            // A read that ran from the entity section into the block section finds the block
+            // window where it was left: bring it to the position first.
+            seek_stream(section.position);
+            continue;
+        }
+        // A field longer than the window comes in window-sized pieces.
+        const uint32_t piece = n < w.capacity ? n : w.capacity;
+        if (w.offset > w.capacity || piece > w.capacity - w.offset) load_window(w, section.position);
+        std::memcpy(out, w.data + w.offset, piece);
+        w.offset += piece;
+        section.position += piece;
+        out += piece;
+        n -= piece;
+    }
+}
+
+void skip_stream(uint32_t n) { seek_stream(section.position + n); }
+
+void read_extrusion() {
+    uint8_t b[24];
+    read_stream(b, sizeof b);
+    entity_state.entity_extrusion = {le_f64(b), le_f64(b + 8), le_f64(b + 16)};
+    entity_state.has_extrusion = 1;
+}
+
+uint8_t stream_u8() {
+    uint8_t b = 0;
+    read_stream(&b, 1);
+    return b;
+}
+
+uint16_t stream_u16() {
+    uint8_t b[2];
+    read_stream(b, 2);
+    return le_u16(b);
+}
+
+double stream_f64() {
+    uint8_t b[8];
+    read_stream(b, 8);
+    return le_f64(b);
+}
+
+}  // namespace virda

@@ -1,0 +1,69 @@
+#pragma once
+// The buffered reader through which the walk reads every entity byte: one window over the
+// entity section and two over the block section (block definitions and the extras reached
+// by jumps), so that an insert's block and the block holding the insert stay buffered
+// together.
+#include <cstdint>
+#include <cstring>
+
+namespace virda {
+
+inline constexpr uint32_t SECTION_WINDOW_MAX = 8192;
+
+struct SectionWindow {
+    uint8_t* data = nullptr;
+    uint32_t capacity = 0;  // E for the entity window, S for the block windows
+    uint32_t start = 0;     // file offset of data[0]
+    uint32_t end = 0;       // file offset just past the bytes read into it
+    uint32_t offset = 0;    // read offset within data
+};
+
+struct SectionReader {
+    SectionWindow entity;
+    SectionWindow block[2];  // A and B
+    int current_block = 0;   // 0 A, 1 B
+    uint32_t position = 0;   // the stream's current file position
+    uint32_t file_size = 0;  // for the plausibility tests of the walk
+    // The most a window may hold; tests lower it to make reloads happen in small files.
+    uint32_t window_limit = SECTION_WINDOW_MAX;
+    uint32_t loads = 0;  // window loads since set-up (tests and the benchmark look)
+    void reset();        // frees the windows and restores the defaults
+};
+
+extern SectionReader section;
+
+// Allocates the three windows (out of memory is fatal) and fills the entity window from
+// entities_start and A, then B, from blocks_start; the position becomes the end of A's data.
+void set_up_section_windows();
+void free_section_windows();
+
+// Makes pos the current position, reloading a window only when pos lies outside it (below
+// blocks_start the entity window; above, A or B, reloading the one that is not current).
+void seek_stream(uint32_t pos);
+// Copies the next n bytes at the current position and advances. Never copies from outside
+// a window's buffer: bytes the file does not hold come as zeros.
+void read_stream(void* dest, uint32_t n);
+// Advances the position by n bytes without copying.
+void skip_stream(uint32_t n);
+// 24 bytes into entity_extrusion; sets has_extrusion.
+void read_extrusion();
+
+uint8_t stream_u8();
+uint16_t stream_u16();
+double stream_f64();
+
+// Little-endian values in a byte buffer.
+inline uint16_t le_u16(const uint8_t* b) { return static_cast<uint16_t>(b[0] | b[1] << 8); }
+inline uint32_t le_u32(const uint8_t* b) {
+    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+}
+inline double le_f64(const uint8_t* b) {
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = bits << 8 | b[i];
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+}  // namespace virda

@@ -1,0 +1,190 @@
+#include "dwg/tables.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "dwg/colours.h"
+#include "dwg/drawing.h"
+#include "dwg/section_windows.h"
+
+namespace virda {
+
+DrawingTables tables;
+
+void DrawingTables::reset() {
+    free_tables();
+    *this = DrawingTables{};
+}
+
+namespace {
+
+constexpr uint32_t LINETYPE_FIXED_SIZE = 91;  // flags .. pattern length
+constexpr uint32_t LAYER_RECORD_SIZE = 37;
+constexpr uint32_t BLOCK_RECORD_SIZE = 36;
+constexpr uint32_t STYLE_RECORD_SIZE = 98;
+
+template <typename T>
+T* allocate_records(uint16_t count) {
+    if (count == 0) return nullptr;
+    return new (std::nothrow) T[count]();
+}
+
+// Reads size bytes at an absolute offset into a zeroed buffer: what the file does not hold
+// stays zero.
+void read_at(uint32_t offset, uint8_t* buffer, uint32_t size) {
+    std::memset(buffer, 0, size);
+    if (!drawing.drawing_file) return;
+    if (dos::fseek(drawing.drawing_file, static_cast<long>(offset), 0) != 0) return;
+    dos::fread(buffer, 1, size, drawing.drawing_file);
+}
+
+void copy_name(char* out, const uint8_t* field) {
+    std::memcpy(out, field, TABLE_NAME_SIZE);
+    out[TABLE_NAME_SIZE] = '\0';
+}
+
+uint32_t record_offset(uint32_t start, uint16_t record_size, uint32_t index) {
+    return start + index * record_size;  // 32-bit arithmetic, as the file format has it
+}
+
+}  // namespace
+
+int allocate_tables() {
+    free_tables();
+    const DrawingHeader& h = drawing.header;
+    tables.linetype_count = h.linetype_table.count ? h.linetype_table.count : 1;
+    tables.layer_count = h.layer_table.count;
+    tables.block_count = h.block_table.count;
+    tables.style_count = h.style_table.count;
+    tables.visible_layer_count = tables.named_block_count = 0;
+    tables.linetypes = allocate_records<LinetypeRecord>(tables.linetype_count);
+    tables.layers = allocate_records<LayerRecord>(tables.layer_count);
+    tables.blocks = allocate_records<BlockRecord>(tables.block_count);
+    tables.styles = allocate_records<StyleRecord>(tables.style_count);
+    if (!tables.linetypes || (tables.layer_count && !tables.layers) ||
+        (tables.block_count && !tables.blocks) || (tables.style_count && !tables.styles)) {
+        free_tables();
+        return 0;
+    }
+    return 1;
+}
+
+void free_tables() {
+    for (uint16_t i = 0; tables.styles && i < tables.style_count; ++i) {
+        if (tables.styles[i].font_file) dos::fclose(tables.styles[i].font_file);
+    }
+    delete[] tables.linetypes;
+    delete[] tables.layers;
+    delete[] tables.blocks;
+    delete[] tables.styles;
+    tables.linetypes = nullptr;
+    tables.layers = nullptr;
+    tables.blocks = nullptr;
+    tables.styles = nullptr;
+    tables.linetype_count = tables.layer_count = tables.block_count = tables.style_count = 0;
+}
+
+void read_linetypes() {
+    if (!tables.linetypes) return;
+    const TableDescriptor& t = drawing.header.linetype_table;
+    for (uint32_t i = 1; i < tables.linetype_count; ++i) {
+        const uint32_t at = record_offset(t.start, t.record_size, i);
+        uint8_t fixed[LINETYPE_FIXED_SIZE];
+        read_at(at, fixed, sizeof fixed);
+        LinetypeRecord& r = tables.linetypes[i];
+        // The record has room for 12 dashes; a file announcing more keeps the first 12.
+        const int count = fixed[82] < LINETYPE_MAX_DASHES ? fixed[82] : LINETYPE_MAX_DASHES;
+        r.dash_count = static_cast<uint8_t>(count);
+        r.pattern_length = le_f64(fixed + 83);
+        uint8_t dashes[8 * LINETYPE_MAX_DASHES];
+        read_at(at + LINETYPE_FIXED_SIZE, dashes, static_cast<uint32_t>(8 * count));
+        for (int k = 0; k < count; ++k) {
+            const double d = le_f64(dashes + 8 * k);
+            r.dashes[k] = r.pattern_length > 0 ? d / r.pattern_length : d;
+        }
+    }
+    // The first linetype always draws continuous, whatever the file says.
+    LinetypeRecord& first = tables.linetypes[0];
+    first = LinetypeRecord{};
+    first.dash_count = 1;
+    first.pattern_length = 1.0;
+    first.dashes[0] = 1.0;
+}
+
+void read_layers() {
+    const TableDescriptor& t = drawing.header.layer_table;
+    for (uint32_t i = 0; i < tables.layer_count; ++i) {
+        uint8_t b[LAYER_RECORD_SIZE];
+        read_at(record_offset(t.start, t.record_size, i), b, sizeof b);
+        LayerRecord& r = tables.layers[i];
+        const uint8_t flags = b[0];
+        copy_name(r.name, b + 1);
+        if (flags & 0x80) {  // purged
+            r.visible = 0;
+            r.name[0] = '*';
+            continue;
+        }
+        const int16_t colour = static_cast<int16_t>(le_u16(b + 33));
+        r.colour = reader_colour(static_cast<uint16_t>(colour < 0 ? -colour : colour));
+        r.linetype = le_u16(b + 35);
+        r.visible = ((flags & 0x01) || colour < 0) ? 0 : 1;
+        ++tables.visible_layer_count;
+    }
+}
+
+void read_blocks() {
+    const TableDescriptor& t = drawing.header.block_table;
+    for (uint32_t i = 0; i < tables.block_count; ++i) {
+        uint8_t b[BLOCK_RECORD_SIZE];
+        // Block records follow the entity section; the descriptor's start is not used.
+        read_at(record_offset(drawing.header.entities_end, t.record_size, i), b, sizeof b);
+        BlockRecord& r = tables.blocks[i];
+        copy_name(r.name, b + 1);
+        if (b[0] & 0x80) r.name[0] = '*';
+        r.flags = 0;
+        const uint32_t offset = le_u16(b + 33) | static_cast<uint32_t>(b[35]) << 16;
+        r.definition = drawing.header.blocks_start + offset;
+        if (r.name[0] != '*') ++tables.named_block_count;
+    }
+}
+
+void read_styles() {
+    const TableDescriptor& t = drawing.header.style_table;
+    for (uint32_t i = 0; i < tables.style_count; ++i) {
+        uint8_t b[STYLE_RECORD_SIZE];
+        read_at(record_offset(t.start, t.record_size, i), b, sizeof b);
+        StyleRecord& r = tables.styles[i];
+        r.flags = b[0];
+        for (int k = 0; k < 3; ++k) r.values[k] = le_f64(b + 33 + 8 * k);
+        r.generation = b[57];
+        copy_name(r.font_name, b + 66);
+        for (char* p = r.font_name; *p; ++p) {
+            if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+        }
+        if (char* dot = std::strrchr(r.font_name, '.')) *dot = '\0';
+        r.loaded = 0;
+        r.font_file = nullptr;
+    }
+}
+
+const LayerRecord& layer_at(uint16_t index) {
+    if (index < tables.layer_count) return tables.layers[index];
+    if (tables.layer_count > 0) return tables.layers[0];
+    static LayerRecord none;
+    none = LayerRecord{};
+    none.visible = 1;
+    none.name[0] = '0';
+    none.colour = reader_colour(7);
+    return none;
+}
+
+uint8_t checked_linetype(uint16_t index) {
+    return index < tables.linetype_count ? static_cast<uint8_t>(index) : 0;
+}
+
+uint8_t checked_style(uint16_t index) {
+    return index < tables.style_count ? static_cast<uint8_t>(index) : 0;
+}
+
+}  // namespace virda

@@ -1,0 +1,84 @@
+#pragma once
+// The four tables of the open drawing that the walk and the renderer look up: linetypes,
+// layers, blocks and text styles, indexed by the numbers that entities carry.
+#include <cstdint>
+
+#include "platform/dos.h"
+
+namespace virda {
+
+inline constexpr int LINETYPE_MAX_DASHES = 12;
+inline constexpr int TABLE_NAME_SIZE = 32;
+inline constexpr int STYLE_FONT_DATA_SIZE = 1032;
+
+struct LinetypeRecord {
+    uint8_t dash_count = 0;
+    double pattern_length = 0;
+    double pattern_pixels = 0;  // set for the current viewport by the renderer
+    // Divided by the pattern length when that is above 0, else as read.
+    double dashes[LINETYPE_MAX_DASHES] = {};
+    double dash_pixels[LINETYPE_MAX_DASHES] = {};  // renderer
+    double unit_length = 0;                        // renderer: pattern length times ltscale
+    uint8_t has_dash = 0;                          // renderer
+};
+
+struct LayerRecord {
+    uint8_t visible = 0;
+    char name[TABLE_NAME_SIZE + 1] = {};  // first character "*" when purged
+    uint16_t colour = 0;                  // display colour (virdaadi: AutoCAD number)
+    uint16_t linetype = 0;
+};
+
+struct BlockRecord {
+    char name[TABLE_NAME_SIZE + 1] = {};  // first character "*" when purged
+    uint8_t flags = 0;                    // cleared after reading
+    uint32_t definition = 0;              // file offset of the block header entity
+};
+
+struct StyleRecord {
+    uint8_t flags = 0;
+    char font_name[TABLE_NAME_SIZE + 1] = {};  // upper case, without its extension
+    double values[3] = {};                     // in file order; the text renderer reads them
+    uint8_t generation = 0;
+    uint8_t font_data[STYLE_FONT_DATA_SIZE] = {};  // filled by the shape-file loader
+    uint8_t loaded = 0;
+    dos::Stream* font_file = nullptr;
+};
+
+// One set, allocated when a drawing opens and freed when it closes. The counts are those of
+// the header, except that a drawing without linetypes still gets the continuous record 0.
+struct DrawingTables {
+    LinetypeRecord* linetypes = nullptr;
+    LayerRecord* layers = nullptr;
+    BlockRecord* blocks = nullptr;
+    StyleRecord* styles = nullptr;
+    uint16_t linetype_count = 0, layer_count = 0, block_count = 0, style_count = 0;
+    uint16_t visible_layer_count = 0;  // layers not purged
+    uint16_t named_block_count = 0;    // blocks whose name does not begin with "*"
+    void reset();                      // frees and forgets everything
+};
+
+extern DrawingTables tables;
+
+// Zero-filled arrays by the header's counts; 0 when memory runs out (the tables are then
+// freed again).
+int allocate_tables();
+// Frees the arrays and closes the font files the styles opened.
+void free_tables();
+
+// Each reads its whole table by absolute seeks on the drawing's stream. A short file leaves
+// the remaining records as allocated (zero).
+void read_linetypes();
+void read_layers();
+void read_blocks();
+void read_styles();
+
+// The record an entity's layer index selects. An index beyond the table is taken as layer 0
+// (so a damaged index neither reads outside the table nor hides the entity); a drawing
+// without layers answers a visible layer of colour 7.
+const LayerRecord& layer_at(uint16_t index);
+// A linetype or style index beyond its table becomes 0 (continuous, the first style).
+uint8_t checked_linetype(uint16_t index);
+uint8_t checked_style(uint16_t index);
+
+}  // namespace virda
