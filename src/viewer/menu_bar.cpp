@@ -1,0 +1,321 @@
+#include "viewer/menu_bar.h"
+
+#include <cstring>
+#include <new>
+
+#include "display/display_state.h"
+#include "geometry/viewport.h"
+#include "platform/kit.h"
+#include "shell/messages.h"
+#include "shell/shell_state.h"
+#include "viewer/crosshair.h"
+#include "viewer/frames.h"
+#include "viewer/popup.h"
+#include "viewer/viewer_events.h"
+#include "viewer/viewer_screen.h"
+
+namespace virda {
+
+// The viewpoint dialogue (Camera): true when the view direction changed.
+bool camera_dialog();
+
+namespace {
+
+constexpr int16_t EVENT_PICKED = 4;
+constexpr int16_t COMMAND_LEAVE = 1;
+
+// OPTIONS items.
+enum { ITEM_CAMERA = 1, ITEM_BLOCKS, ITEM_LAYERS, ITEM_PLOT, ITEM_PRINT, ITEM_VPORTS };
+constexpr int ITEM_ACAD = 1;
+
+kit::Rect highlight_of(int entry) {
+    const ViewerScreen& v = viewer_screen;
+    kit::Rect r;
+    kit::set_rect(&r, v.menu_bounds[entry], 1, v.menu_bounds[entry + 1],
+                  static_cast<int16_t>(v.menu_bar_height - 1));
+    return r;
+}
+
+void invert_entry(int entry) {
+    kit::set_port(&viewer_screen.menu_port);
+    const kit::Rect r = highlight_of(entry);
+    kit::invert_rect(&r);
+}
+
+// What a pick in the bar did to the bar.
+enum class After { stay, leave, reopen };
+
+struct Bar {
+    int16_t& x;
+    int16_t& y;
+    bool& redraw;
+    int16_t& key;
+    int& mode;
+    int entry;
+};
+
+void leave_viewer(Bar& b) {
+    b.redraw = false;
+    b.key = COMMAND_LEAVE;
+}
+
+// The bar goes on at the pointer's new x after a pull-down closed there: the highlight
+// follows, and an entry with a pull-down of its own opens it.
+After moved_out_of_pull_down(Bar& b) {
+    if (b.y >= viewer_screen.menu_bar_height) return After::stay;
+    const int now = menu_entry_at(b.x);
+    if (now == b.entry) return After::stay;
+    return (now == ENTRY_OPTIONS || now == ENTRY_UTILITY) ? After::reopen : After::stay;
+}
+
+After run_options(Bar& b, int item) {
+    const ViewerScreen& v = viewer_screen;
+    if (item == 0) {
+        item = pull_down(v.menu_bounds[ENTRY_OPTIONS], v.menu_bounds[ENTRY_OPTIONS + 1], b.x, b.y,
+                         OPTIONS_COUNT, OPTIONS_LABELS);
+        if (item == 0) return moved_out_of_pull_down(b);
+        b.y = v.menu_bar_height;
+    }
+    switch (item) {
+        case ITEM_CAMERA:
+            if (viewport_now().content < 0) {
+                beep();
+            } else if (camera_dialog()) {
+                b.redraw = true;
+                b.key = COMMAND_LEAVE;
+            }
+            return After::leave;
+        case ITEM_BLOCKS:
+            if (b.mode == 2) {
+                leave_viewer(b);  // ends the block display
+                return After::leave;
+            }
+            beep();  // the Blocks list comes with the layouts and lists
+            if (b.mode == 1) show_status(false);
+            return After::stay;
+        case ITEM_LAYERS:
+            beep();  // the Layers list comes with the layouts and lists
+            return b.mode == 1 ? After::stay : After::leave;
+        case ITEM_PLOT:
+        case ITEM_PRINT:
+            beep();
+            message_pair("Plot function is", "not available.");
+            return After::leave;
+        case ITEM_VPORTS:
+            beep();  // the layout pop-up comes with the layouts
+            return After::leave;
+        default:
+            return After::stay;
+    }
+}
+
+After run_utility(Bar& b, int item) {
+    const ViewerScreen& v = viewer_screen;
+    if (b.mode < 0 || b.mode == 2) {
+        beep();
+        return After::stay;
+    }
+    if (item == 0) {
+        item = pull_down(v.menu_bounds[ENTRY_UTILITY], v.menu_bounds[ENTRY_UTILITY + 1], b.x, b.y,
+                         UTILITY_COUNT, UTILITY_LABELS);
+        if (item == 0) return moved_out_of_pull_down(b);
+        b.y = v.menu_bar_height;
+    }
+    kit::hide_pointer();
+    if (item == ITEM_ACAD) {
+        beep();  // the hand-off comes later
+    } else {
+        beep();  // the file commands and display options come later
+        redraw_menu_bar();
+        show_status(false);
+        invert_entry(b.entry);
+    }
+    kit::show_pointer();
+    return After::stay;
+}
+
+After pick(Bar& b, int item) {
+    switch (b.entry) {
+        case ENTRY_ESC:
+            leave_viewer(b);
+            return After::leave;
+        case ENTRY_OPTIONS:
+            return run_options(b, item);
+        case ENTRY_UTILITY:
+            return run_utility(b, item);
+        default:  // FILES and the drawing information come later
+            beep();
+            return After::stay;
+    }
+}
+
+}  // namespace
+
+void draw_menu_label(const char* text, int16_t x) {
+    ViewerScreen& v = viewer_screen;
+    kit::set_port(&v.menu_port);
+    kit::raster_op(0);
+    const int16_t x1 = v.menu_bounds[MENU_ENTRIES];
+    kit::Rect r;
+    kit::set_rect(&r, x > 0 ? x : 0, 0, x1, v.menu_bar_height);
+    kit::pen_color(1);
+    kit::paint_rect(&r);
+    kit::set_rect(&r, 0, 0, x1, v.menu_bar_height);
+    kit::pen_color(display_state.monochrome ? 0 : 15);
+    kit::frame_rect(&r);
+    kit::pen_color(14);
+    kit::back_color(1);
+    kit::move_to(x, static_cast<int16_t>(v.menu_bar_height - v.text_line_height / 4));
+    kit::draw_string(text);
+}
+
+void redraw_menu_bar() {
+    for (int k = 0; k < MENU_LABEL_COUNT; ++k)
+        draw_menu_label(MENU_LABELS[k],
+                        static_cast<int16_t>(viewer_screen.menu_bounds[k] + (k > 0 ? 1 : 0)));
+}
+
+int menu_entry_at(int16_t x) {
+    int i = 0;
+    for (int k = 0; k < MENU_ENTRIES; ++k)
+        if (viewer_screen.menu_bounds[k] <= x) ++i;
+    return i > 0 ? i - 1 : 0;
+}
+
+void run_menu_bar(int16_t& x, int16_t& y, bool& redraw, int16_t& key, int& mode) {
+    const ViewerScreen& v = viewer_screen;
+    const int16_t mbh = v.menu_bar_height;
+    Bar b{x, y, redraw, key, mode, menu_entry_at(x)};
+    crosshair_hide();
+    invert_entry(b.entry);
+    kit::move_pointer(x, mbh);
+    kit::show_pointer();
+    bool reopen = false;
+    for (;;) {
+        y = mbh;
+        bool picked = false;
+        int item = 0;
+        if (reopen) {
+            picked = true;
+            reopen = false;
+        } else if (key > 100) {
+            picked = true;
+            item = (key % 100) / 10;
+            key = 0;
+        } else {
+            int16_t event = -1, command = 0;
+            bool brk = false;
+            read_viewer_event(x, y, event, command, brk, false, false);
+            if (command > 100) {
+                x = static_cast<int16_t>(v.menu_bounds[(command % 100) % 10] + 5);
+                picked = true;
+                item = (command % 100) / 10;
+            } else if (command == COMMAND_LEAVE) {
+                leave_viewer(b);
+                break;
+            } else if (event == EVENT_PICKED) {
+                picked = true;
+            }
+        }
+        const int under = menu_entry_at(x);
+        if (under != b.entry) {
+            invert_entry(b.entry);
+            b.entry = under;
+            invert_entry(b.entry);
+        }
+        if (picked) {
+            const After after = pick(b, item);
+            if (after == After::leave) break;
+            reopen = after == After::reopen;
+            const int now = menu_entry_at(x);
+            if (now != b.entry) {
+                invert_entry(b.entry);
+                b.entry = now;
+                invert_entry(b.entry);
+            }
+        }
+        kit::move_pointer(x, mbh);
+        if (y > mbh || shell.break_requested) break;
+    }
+    kit::hide_pointer();
+    invert_entry(b.entry);
+    set_drawing_port();
+}
+
+int pull_down(int16_t left, int16_t right, int16_t& x, int16_t& y, int count,
+              const char* const* labels) {
+    ViewerScreen& v = viewer_screen;
+    const int16_t tlh = v.text_line_height, tcw = v.text_char_width, mbh = v.menu_bar_height;
+    v.list_mode = 1;
+    int longest = 0;
+    for (int i = 0; i < count; ++i) {
+        const int n = static_cast<int>(std::strlen(labels[i]));
+        if (n > longest) longest = n;
+    }
+    const int16_t width = static_cast<int16_t>((v.menu_bounds[1] / 5) * (longest + 3));
+    const int16_t height = static_cast<int16_t>(tlh * count + 4);
+    kit::set_port(&v.popup_port);
+    kit::port_size(width, height);
+    kit::move_port_to(left, mbh);
+    kit::raster_op(0);
+
+    kit::Rect box, frame;
+    kit::set_rect(&box, 0, 0, static_cast<int16_t>(width - 1), static_cast<int16_t>(height - 1));
+    uint8_t* under = new (std::nothrow) uint8_t[static_cast<size_t>(kit::image_size(&box))];
+    if (!under) fatal_out_of_memory();
+    kit::save_image(&box, under);
+    kit::pen_color(14);
+    kit::paint_rect(&box);
+    kit::set_rect(&frame, 1, 1, static_cast<int16_t>(width - 2), static_cast<int16_t>(height - 2));
+    kit::pen_color(1);
+    kit::frame_rect(&frame);
+    kit::back_color(14);
+    const int16_t first_baseline = static_cast<int16_t>(1 + tcw + (tlh - tcw) / 2);
+    for (int i = 0; i < count; ++i) {
+        kit::move_to(tcw, static_cast<int16_t>(first_baseline + i * tlh));
+        kit::draw_string(labels[i]);
+    }
+
+    x = static_cast<int16_t>(left + width - 1 - 2);
+    y = static_cast<int16_t>(mbh + 1 + tlh / 2);
+    kit::move_pointer(x, y);
+    int result = 0;
+    while (!shell.break_requested) {
+        const int row = (y - mbh - 1) / tlh;
+        kit::Rect cell;
+        kit::set_rect(&cell, 0, static_cast<int16_t>(1 + row * tlh), static_cast<int16_t>(width - 1),
+                      static_cast<int16_t>(row * tlh + tlh));
+        if (y > mbh && row >= 0 && row < count && screen_point_in(&cell, x, y)) {
+            const int event = track_button(&cell, 0, x, y);
+            if (event == EVENT_PICKED) {
+                result = cell.top / tlh + 1;
+                break;
+            }
+            if (event == -1) {
+                y = mbh;
+                break;
+            }
+            continue;
+        }
+        int16_t event = -1, command = 0;
+        bool brk = false;
+        read_viewer_event(x, y, event, command, brk, true, false);
+        kit::move_pointer(x, y);
+        if (command == COMMAND_LEAVE || brk) {
+            y = mbh;
+            break;
+        }
+        if (y < mbh && (x < left || x > right)) break;
+        if (event == EVENT_PICKED && !screen_point_in(&box, x, y)) break;
+    }
+    if (shell.break_requested) y = mbh;
+    v.list_mode = 0;
+    kit::set_port(&v.popup_port);
+    kit::raster_op(0);
+    kit::restore_image(&box, under);
+    delete[] under;
+    kit::set_port(&v.menu_port);
+    return result;
+}
+
+}  // namespace virda

@@ -1,0 +1,162 @@
+#include "viewer/viewer_screen.h"
+
+#include <cstring>
+#include <new>
+
+#include "display/display_state.h"
+#include "dwg/entity_walk.h"
+#include "geometry/view.h"
+#include "geometry/viewport.h"
+#include "platform/kit.h"
+#include "shell/messages.h"
+#include "shell/shell_state.h"
+#include "viewer/menu_bar.h"
+#include "viewer/popup.h"
+
+namespace virda {
+
+namespace {
+
+constexpr size_t FONT_IMAGE_SIZE = 2200;
+constexpr int SMALL_SCREEN_LINES = 350;  // below it: the small menu bar and font
+constexpr double PIXEL_ASPECT_BIAS = 0.135135;
+
+// The colour of the drawing area's frame.
+int drawing_frame_colour() {
+    if (!display_state.dark_on_light) return 7;
+    return display_state.monochrome ? 0 : 15;
+}
+
+void set_screen_values(int16_t x1, int16_t y1) {
+    ViewerScreen& v = viewer_screen;
+    const bool small = y1 < SMALL_SCREEN_LINES;
+    v.menu_bar_height = small ? 10 : 18;
+    v.text_line_height = small ? 10 : 16;
+    v.text_char_width = small ? 8 : 10;
+    v.menu_bounds[0] = 0;
+    v.menu_bounds[MENU_ENTRIES] = x1;
+
+    display_state.monochrome = kit::colour_mask() < 2;
+    int xr = 1, yr = 1;
+    kit::device_resolution(&xr, &yr);
+    display_state.pixel_aspect = static_cast<double>(xr) / (yr != 0 ? yr : 1) + PIXEL_ASPECT_BIAS;
+    display_state.screen_aspect = static_cast<double>(x1 + 1) /
+                                  static_cast<double>(y1 + 1 - v.menu_bar_height) /
+                                  display_state.pixel_aspect;
+}
+
+void lay_out_menu_bar(int16_t x1, int16_t y1) {
+    ViewerScreen& v = viewer_screen;
+    kit::init_port(&v.menu_port);
+    kit::set_port(&v.menu_port);
+    kit::port_size(static_cast<int16_t>(x1 + 1), v.menu_bar_height);
+    kit::move_port_to(0, 0);
+    load_viewer_font(y1 < SMALL_SCREEN_LINES ? 0 : 1);
+    v.label_char_width = static_cast<int16_t>(kit::char_width('W'));
+    for (int k = 0; k < MENU_LABEL_COUNT; ++k) {
+        draw_menu_label(MENU_LABELS[k], static_cast<int16_t>(v.menu_bounds[k] + (k > 0 ? 1 : 0)));
+        v.menu_bounds[k + 1] = kit::pen_x();
+    }
+}
+
+void lay_out_drawing_area(int16_t x1, int16_t y1) {
+    ViewerScreen& v = viewer_screen;
+    const int16_t mbh = v.menu_bar_height;
+    kit::set_rect(&v.drawing_area, 0, 0, x1, static_cast<int16_t>(y1 - mbh));
+    kit::init_port(&v.drawing_port);
+    kit::set_port(&v.drawing_port);
+    if (display_state.dark_on_light) kit::back_color(7);
+    kit::port_size(static_cast<int16_t>(x1 + 1), static_cast<int16_t>(y1 - mbh + 1));
+    kit::move_port_to(0, mbh);
+    kit::pen_color(drawing_frame_colour());
+    kit::frame_rect(&v.drawing_area);
+    // The port now lies inside the frame.
+    kit::port_size(static_cast<int16_t>(x1 - 1), static_cast<int16_t>(y1 - mbh - 1));
+    kit::move_port_to(1, static_cast<int16_t>(mbh + 1));
+    kit::set_rect(&v.drawing_area, 0, 0, static_cast<int16_t>(x1 - 2),
+                  static_cast<int16_t>(y1 - mbh - 2));
+}
+
+}  // namespace
+
+void set_drawing_port() { kit::set_port(&viewer_screen.drawing_port); }
+
+void load_viewer_font(int index) {
+    ViewerScreen& v = viewer_screen;
+    char path[PROGRAM_DIR_SIZE + 16];
+    program_file_path(path, VIEWER_FONTS[index != 0 ? 1 : 0]);
+    dos::Stream* file = open_shared(path, "rb");
+    if (!file) fatal_error(FONT_ERROR_TEXT);
+    delete[] v.font_image;
+    v.font_image = new (std::nothrow) uint8_t[FONT_IMAGE_SIZE];
+    if (!v.font_image) {
+        dos::fclose(file);
+        fatal_out_of_memory();
+    }
+    std::memset(v.font_image, 0, FONT_IMAGE_SIZE);
+    const size_t got = dos::fread(v.font_image, 1, FONT_IMAGE_SIZE, file);
+    dos::fclose(file);
+    // A file that is not a font would leave the menus in a font of another height.
+    if (!kit::use_font(v.font_image, got)) fatal_error(FONT_ERROR_TEXT);
+}
+
+void apply_layout(const Layout& layout) {
+    const kit::Rect& a = viewer_screen.drawing_area;
+    const int hw = (a.right - a.left) >> 1, hh = (a.bottom - a.top) >> 1;
+    for (int i = 0; i < VIEWPORT_MAX; ++i) {
+        const uint8_t* c = layout.cells[i];
+        Viewport& vp = viewports[i];
+        vp.clip_left = a.left + hw * c[0] + 2;
+        vp.clip_right = a.left + hw * c[2] - 2;
+        vp.clip_top = a.top + hh * c[1] + 2;
+        vp.clip_bottom = a.top + hh * c[3] - 2;
+    }
+    if (viewport_count == 1) {
+        viewports[0].clip_left = a.left;
+        viewports[0].clip_top = a.top;
+        viewports[0].clip_right = a.right;
+        viewports[0].clip_bottom = a.bottom;
+    }
+}
+
+void enter_viewer_screen() {
+    ViewerScreen& v = viewer_screen;
+    current_viewport = 0;
+    viewing.view_3d = 0;
+    entity_state.has_extrusion = 0;
+    v.viewport_maximized = false;
+    v.list_mode = 0;
+
+    kit::set_display(0x100);
+    kit::Rect whole;
+    kit::screen_rect(&whole);
+    const int16_t x1 = whole.right, y1 = whole.bottom;
+    kit::limit_mouse(1, 1, static_cast<int16_t>(x1 - 1), static_cast<int16_t>(y1 - 1));
+    set_screen_values(x1, y1);
+    lay_out_menu_bar(x1, y1);
+    v.cursor_step = static_cast<int16_t>(x1 / 50);
+    kit::init_port(&v.popup_port);
+    lay_out_drawing_area(x1, y1);
+
+    apply_layout(LAYOUT_WHOLE_AREA);
+
+    // The pointer driver counts hides: this leaves it hidden exactly once.
+    for (int i = 0; i < 5; ++i) kit::show_pointer();
+    kit::hide_pointer();
+    v.crosshair.drawn = false;
+    set_graphics_message_box(graphics_message_box);
+    shell.graphics_active = 1;
+}
+
+void leave_viewer_screen() {
+    ViewerScreen& v = viewer_screen;
+    delete[] v.font_image;
+    v.font_image = nullptr;
+    delete[] v.popup_image;
+    v.popup_image = nullptr;
+    kit::hide_pointer();
+    kit::set_display(0);
+    shell.graphics_active = 0;
+}
+
+}  // namespace virda

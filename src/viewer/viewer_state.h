@@ -1,0 +1,47 @@
+#pragma once
+// The viewer screen's one state record: the layout values worked out when the graphics
+// screen comes up, the three ports, the loaded menu font, the crosshair and the pop-up's
+// saved background.
+#include <cstdint>
+
+#include "platform/kit.h"
+
+namespace virda {
+
+constexpr int MENU_ENTRIES = 5;  // four labels and the unlabelled entry at the right
+
+struct Crosshair {
+    int16_t x = 0, y = 0;  // drawing_port coordinates
+    bool drawn = false;
+};
+
+struct ViewerScreen {
+    int16_t menu_bar_height = 10;
+    int16_t text_line_height = 10;
+    int16_t text_char_width = 8;
+    int16_t label_char_width = 8;  // width of "W" in the menu font
+    // Entry k of the menu bar spans menu_bounds[k] to menu_bounds[k + 1].
+    int16_t menu_bounds[MENU_ENTRIES + 1] = {};
+    kit::Rect drawing_area{0, 0, 0, 0};  // drawing_port coordinates, inside the frame
+    int16_t cursor_step = 12;            // pixels moved by one arrow key
+    // 1 while a pull-down or a list is open (97 and 98: a page up or down was asked for).
+    uint8_t list_mode = 0;
+    bool viewport_maximized = false;
+
+    kit::Port menu_port;
+    kit::Port drawing_port;
+    kit::Port popup_port;
+
+    uint8_t* font_image = nullptr;  // kept until the screen goes down
+    Crosshair crosshair;
+    // The screen under the open pop-up box, or null when it could not be saved.
+    uint8_t* popup_image = nullptr;
+    kit::Rect popup_saved{0, 0, 0, 0};  // popup_port coordinates of the saved area
+};
+
+extern ViewerScreen viewer_screen;
+
+// Frees what the record holds and puts back the defaults (tests; the screen going down).
+void reset_viewer_screen();
+
+}  // namespace virda
