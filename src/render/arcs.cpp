@@ -1,0 +1,297 @@
+#include "render/arcs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dwg/entity_walk.h"
+#include "dwg/tables.h"
+#include "geometry/view.h"
+#include "geometry/viewport.h"
+#include "render/draw_ops.h"
+#include "render/lines.h"
+#include "render/render_state.h"
+#include "render/transforms.h"
+
+namespace virda {
+
+namespace {
+
+constexpr int32_t HIGH_RESOLUTION[ARC_THRESHOLD_COUNT] = {3, 5, 20, 34, 65, 140, 350};
+constexpr int32_t LOW_RESOLUTION[ARC_THRESHOLD_COUNT] = {5, 13, 60, 100, 200, 600, 1000};
+constexpr int CHORDS_PER_CIRCLE[ARC_THRESHOLD_COUNT + 1] = {3, 4, 9, 13, 19, 26, 39, 79};
+
+struct Pt2 {
+    double x, y;
+};
+
+Pt2 lerp(Pt2 a, Pt2 b, double f) { return {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)}; }
+
+// A point of the entity's plane on the screen: at the entity elevation, through the
+// extrusion and the view.
+struct Screen {
+    double x, y;
+    int32_t ix, iy;
+};
+
+Screen to_screen_at_elevation(Pt2 p, bool with_inserts) {
+    double x = p.x, y = p.y, z = entity_state.entity_elevation;
+    if (entity_state.has_extrusion) entity_to_world(x, y, z);
+    to_screen(x, y, z, with_inserts);
+    return {x, y, pixel_to_int32(x), pixel_to_int32(y)};
+}
+
+// With a thickness, the screen offset of its vector at p (whose screen position is s).
+void thickness_at(Pt2 p, const Screen& s, bool with_inserts) {
+    if (!entity_state.has_thickness) return;
+    double x = p.x, y = p.y, z = entity_state.entity_elevation + entity_state.entity_thickness;
+    if (entity_state.has_extrusion) entity_to_world(x, y, z);
+    thickness_offset(x, y, z, s.x, s.y, with_inserts);
+}
+
+void chord(const Screen& a, const Screen& b, int16_t colour) {
+    draw_ops.draw_line_solid(a.ix, a.iy, b.ix, b.iy, colour);
+    if (entity_state.has_thickness) draw_thickness_edge(a.ix, a.iy, b.ix, b.iy, colour);
+}
+
+void band(const Screen& o1, const Screen& o2, const Screen& i1, const Screen& i2,
+          int16_t colour) {
+    draw_quad(o1.ix, o1.iy, o2.ix, o2.iy, i1.ix, i1.iy, i2.ix, i2.iy, colour);
+}
+
+int chord_count(double radius, double sweep, bool with_inserts) {
+    double r = radius * viewport_now().scale_x;
+    if (with_inserts) r *= insert_scale();
+    return arc_segments(pixel_to_int32(r), sweep);
+}
+
+// Chord ends are formed from their angles, so that long arcs do not gather rounding.
+Pt2 on_circle(double cx, double cy, double r, double angle) {
+    return {cx + r * std::cos(angle), cy + r * std::sin(angle)};
+}
+
+// The band of a wide arc: outer and inner radius after chord i.
+struct Band {
+    double outer0, inner0, outer_step, inner_step;
+    int n;
+    bool narrows;
+    double outer(int i) const { return narrows ? outer0 - i * outer_step : outer0 + i * outer_step; }
+    double inner(int i) const {
+        if (narrows) return inner0 + i * inner_step;
+        if (i == n && inner_step * n >= inner0) return 0;  // reaches the centre exactly
+        return std::max(0.0, inner0 - i * inner_step);
+    }
+};
+
+Band make_band(double r, double w0, double w1, int n) {
+    w0 = std::min(w0, 2 * r);
+    w1 = std::min(w1, 2 * r);
+    Band b;
+    b.n = n;
+    const double h = std::fabs(w0 - w1) / 2 / n;
+    b.outer0 = r + w0 / 2;
+    b.inner0 = r - w0 / 2;
+    b.narrows = w0 >= w1;
+    b.outer_step = h;
+    b.inner_step = !b.narrows && n * h > b.inner0 ? b.inner0 / n : h;
+    return b;
+}
+
+// The linetype walk along the chords of a dashed arc: the remaining length K of the current
+// element (dash or dot when >= 0, gap when < 0) carried from chord to chord.
+struct ArcPattern {
+    const double* s = nullptr;  // scaled element lengths
+    int k = 0;
+    double k0 = 0;  // the first piece: half of the first element and of the leftover
+    double remaining = 0;
+    int element = 0;
+    double last_segment = 0;
+    double c = 0;  // chord length
+};
+
+// 0 when the arc is to be drawn plain: continuous linetype, a pattern under 5 pixels on the
+// screen or longer than the arc, or (mended) a pattern without length or too fine to draw.
+int set_up_pattern(ArcPattern& p, double radius, double sweep, bool with_inserts, int n,
+                   bool full_circle) {
+    const LinetypeRecord* lt = current_linetype();
+    if (entity_state.entity_linetype == 0 || !lt || lt->dash_count == 0) return 0;
+    const double rr = with_inserts ? radius * insert_scale() : radius;
+    const double delta = sweep / n;
+    const double c = rr * std::sqrt((std::cos(delta) - 1) * (std::cos(delta) - 1) +
+                                    std::sin(delta) * std::sin(delta));
+    const double length = n * c;
+    if (lt->pattern_pixels < 5.0f || lt->unit_length > length) return 0;
+    if (!(lt->unit_length > 0) || !(c > 0)) return 0;
+
+    set_dash_pixels(lt->unit_length);
+    LinetypeRecord& rec = *current_linetype();
+    const int k = std::min<int>(rec.dash_count, LINETYPE_MAX_DASHES);
+    double k0 = 0;
+    if (rec.dashes[0] != 0) {
+        const double m = length / rec.unit_length;
+        double leftover;
+        if (full_circle) {
+            // A whole number of patterns fills the circle.
+            for (int j = 0; j < k; ++j) rec.dash_pixels[j] = rec.dashes[j] * (length / std::floor(m));
+            leftover = 0;
+        } else {
+            leftover = (m - std::floor(m)) * rec.unit_length;
+        }
+        k0 = (rec.dash_pixels[0] + leftover) / 2;
+    }
+    double total = 0;
+    for (int j = 0; j < k; ++j) total += std::fabs(rec.dash_pixels[j]);
+    if (!(total > 0) || !(length / total <= ARC_PATTERN_LIMIT)) return 0;
+
+    p.s = rec.dash_pixels;
+    p.k = k;
+    p.k0 = k0;
+    p.remaining = k0;
+    p.element = 0;
+    p.c = c;
+    p.last_segment = n - std::trunc(k0 / c) - 1;
+    return 1;
+}
+
+// Walks chord i: piece(from, to, drawn) with fractions of the chord.
+template <class Piece>
+void walk_chord(ArcPattern& p, int i, Piece piece) {
+    double rem = p.c;
+    double f = 0;
+    while (rem > 0) {
+        double& kk = p.remaining;
+        if (std::fabs(kk) > rem) {
+            // The last segments end with the first piece, mirroring the start.
+            if (i == p.last_segment) kk = p.k0;
+            if (kk <= 0) {
+                kk += rem;
+                piece(f, 1.0, false);
+            } else {
+                piece(f, 1.0, true);
+                kk -= rem;
+            }
+            rem = 0;
+        } else {
+            const double to = f + std::fabs(kk) / rem * (1 - f);
+            piece(f, to, kk >= 0);
+            f = to;
+            rem -= std::fabs(kk);
+            p.element = (p.element + 1) % p.k;
+            kk = p.s[p.element];
+        }
+    }
+}
+
+}  // namespace
+
+void set_arc_resolution() {
+    const int32_t* row = render.low_resolution_arcs ? LOW_RESOLUTION : HIGH_RESOLUTION;
+    std::copy(row, row + ARC_THRESHOLD_COUNT, render.arc_step_table);
+}
+
+int arc_segments(int32_t radius_px, double sweep) {
+    int i = 0;
+    while (i < ARC_THRESHOLD_COUNT && radius_px >= render.arc_step_table[i]) ++i;
+    double chords = sweep / FULL_CIRCLE * CHORDS_PER_CIRCLE[i];
+    if (!(chords >= 0)) chords = 0;
+    if (!(chords < ARC_MAX_CHORDS)) chords = ARC_MAX_CHORDS - 1;
+    return static_cast<int>(chords) + 1;
+}
+
+void draw_arc_plain(int16_t colour, double& cx, double& cy, double radius, double start,
+                    double sweep, bool with_inserts, uint8_t full_circle, int return_point) {
+    const int n = chord_count(radius, sweep, with_inserts);
+    const double delta = sweep / n;
+    const double base = full_circle ? 0.0 : start;
+    const Pt2 first = on_circle(cx, cy, radius, base);
+    Screen prev = to_screen_at_elevation(first, with_inserts);
+    thickness_at(first, prev, with_inserts);
+    Pt2 q = first;
+    for (int i = 1; i <= n; ++i) {
+        q = on_circle(cx, cy, radius, base + i * delta);
+        const Screen s = to_screen_at_elevation(q, with_inserts);
+        chord(prev, s, colour);
+        prev = s;
+    }
+    if (return_point == 1) cx = q.x, cy = q.y;
+    if (return_point == 2) cx = first.x, cy = first.y;
+}
+
+void draw_arc_dashed(int16_t colour, double& cx, double& cy, double radius, double start,
+                     double sweep, bool with_inserts, uint8_t full_circle, int return_point) {
+    const int n = chord_count(radius, sweep, with_inserts);
+    ArcPattern p;
+    if (!set_up_pattern(p, radius, sweep, with_inserts, n, full_circle)) {
+        draw_arc_plain(colour, cx, cy, radius, start, sweep, with_inserts, full_circle,
+                       return_point);
+        return;
+    }
+    const double delta = sweep / n;
+    const double base = full_circle ? 0.0 : start;
+    const Pt2 first = on_circle(cx, cy, radius, base);
+    Screen prev = to_screen_at_elevation(first, with_inserts);
+    thickness_at(first, prev, with_inserts);
+    Pt2 v = first;
+    for (int i = 0; i < n; ++i) {
+        const Pt2 w = on_circle(cx, cy, radius, base + (i + 1) * delta);
+        const Screen ws = to_screen_at_elevation(w, with_inserts);
+        walk_chord(p, i, [&](double, double to, bool drawn) {
+            const Screen s = to >= 1.0 ? ws : to_screen_at_elevation(lerp(v, w, to), with_inserts);
+            if (drawn) chord(prev, s, colour);
+            prev = s;  // after a gap the drawing resumes where it ends
+        });
+        v = w;
+    }
+    if (return_point == 1) cx = v.x, cy = v.y;
+    if (return_point == 2) cx = first.x, cy = first.y;
+}
+
+void draw_wide_arc_plain(int16_t colour, double& cx, double& cy, double radius, double start,
+                         double sweep, bool with_inserts, double start_width,
+                         double end_width) {
+    const int n = chord_count(radius, sweep, with_inserts);
+    const double delta = sweep / n;
+    const Band b = make_band(radius, start_width, end_width, n);
+    Pt2 outer = on_circle(cx, cy, b.outer(0), start), inner = on_circle(cx, cy, b.inner(0), start);
+    Screen so = to_screen_at_elevation(outer, with_inserts);
+    Screen si = to_screen_at_elevation(inner, with_inserts);
+    thickness_at(outer, so, with_inserts);
+    for (int i = 1; i <= n; ++i) {
+        const double angle = start + i * delta;
+        const Screen no = to_screen_at_elevation(on_circle(cx, cy, b.outer(i), angle), with_inserts);
+        const Screen ni = to_screen_at_elevation(on_circle(cx, cy, b.inner(i), angle), with_inserts);
+        band(so, no, si, ni, colour);
+        so = no, si = ni;
+    }
+}
+
+void draw_wide_arc_dashed(int16_t colour, double& cx, double& cy, double radius, double start,
+                          double sweep, bool with_inserts, double start_width,
+                          double end_width) {
+    const int n = chord_count(radius, sweep, with_inserts);
+    ArcPattern p;
+    // No full-circle case: the leftover is always split between the two ends.
+    if (!set_up_pattern(p, radius, sweep, with_inserts, n, false)) {
+        draw_wide_arc_plain(colour, cx, cy, radius, start, sweep, with_inserts, start_width,
+                            end_width);
+        return;
+    }
+    const double delta = sweep / n;
+    const Band b = make_band(radius, start_width, end_width, n);
+    Pt2 outer = on_circle(cx, cy, b.outer(0), start), inner = on_circle(cx, cy, b.inner(0), start);
+    thickness_at(outer, to_screen_at_elevation(outer, with_inserts), with_inserts);
+    for (int i = 0; i < n; ++i) {
+        const double angle = start + (i + 1) * delta;
+        const Pt2 no = on_circle(cx, cy, b.outer(i + 1), angle);
+        const Pt2 ni = on_circle(cx, cy, b.inner(i + 1), angle);
+        walk_chord(p, i, [&](double from, double to, bool drawn) {
+            if (!drawn) return;
+            band(to_screen_at_elevation(lerp(outer, no, from), with_inserts),
+                 to_screen_at_elevation(lerp(outer, no, to), with_inserts),
+                 to_screen_at_elevation(lerp(inner, ni, from), with_inserts),
+                 to_screen_at_elevation(lerp(inner, ni, to), with_inserts), colour);
+        });
+        outer = no, inner = ni;
+    }
+}
+
+}  // namespace virda

@@ -1,0 +1,241 @@
+#include "render/shx_font.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "dwg/tables.h"
+#include "geometry/viewport.h"
+#include "platform/dos.h"
+#include "platform/program.h"
+
+namespace virda {
+
+ShxState shx;
+
+namespace {
+
+FontMessage font_message = nullptr;
+
+constexpr int FROM_START = 0;  // seek origin: the start of the file
+constexpr size_t PATH_SIZE = 160;
+constexpr size_t SCALE_BYTES = sizeof(double);
+static_assert(SCALE_BYTES + 4 * SHAPE_COUNT == STYLE_FONT_DATA_SIZE,
+              "the font data area holds the scale and the 256 offsets");
+
+uint16_t le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+void set_font_scale(StyleRecord& s, double scale) {
+    std::memcpy(s.font_data, &scale, SCALE_BYTES);
+}
+
+void set_shape_offset(StyleRecord& s, int shape, uint32_t offset) {
+    std::memcpy(s.font_data + SCALE_BYTES + 4 * shape, &offset, 4);
+}
+
+// The program file's directory, as the shell derives it from argv[0].
+void program_directory(char* out, size_t size) {
+    std::snprintf(out, size, "Z:\\%s", platform::program_file_name());
+    char* last = std::strrchr(out, '\\');
+    if (last) last[1] = '\0';
+}
+
+dos::Stream* open_binary(const char* path) {
+    // Exclusive, as every file of the program is opened.
+    return dos::fopen(path, "rb", dos::SHARE_DENY_ALL);
+}
+
+// The four places, in order; each path that does not fit its buffer is left out.
+dos::Stream* search_font_file(const char* font_name) {
+    char name[48];
+    char path[PATH_SIZE];
+    std::snprintf(name, sizeof name, "%s.shx", font_name);
+    if (dos::Stream* f = open_binary(name)) return f;
+
+    char dir[PATH_SIZE];
+    program_directory(dir, sizeof dir);
+    if (std::snprintf(path, sizeof path, "%s%s", dir, name) < static_cast<int>(sizeof path)) {
+        if (dos::Stream* f = open_binary(path)) return f;
+    }
+
+    const char* vp_dir = viewport_now().directory;
+    char viewport_file[PATH_SIZE];
+    // A root such as "C:\" already ends in its backslash.
+    int n = std::snprintf(viewport_file, sizeof viewport_file, "%s%s%s", vp_dir,
+                          std::strlen(vp_dir) > 3 ? "\\" : "", name);
+    bool viewport_fits = n < static_cast<int>(sizeof viewport_file);
+    if (viewport_fits) {
+        if (dos::Stream* f = open_binary(viewport_file)) return f;
+    }
+
+    if (const char* acad = dos::getenv("ACAD")) {
+        size_t len = std::strlen(acad);
+        bool ends_in_backslash = len > 0 && acad[len - 1] == '\\';
+        n = std::snprintf(path, sizeof path, "%s%s%s.shx", acad, ends_in_backslash ? "" : "\\",
+                          font_name);
+        if (n < static_cast<int>(sizeof path)) return open_binary(path);
+        return nullptr;
+    }
+    // Without ACAD the viewport's directory is tried once more.
+    return viewport_fits ? open_binary(viewport_file) : nullptr;
+}
+
+// Closes the first open file from next_close on, wrapping at the style count.
+void close_one_font_file() {
+    int count = tables.style_count;
+    if (count == 0) return;
+    if (shx.next_close >= count) shx.next_close = 0;
+    for (int k = 0; k < count; ++k) {
+        int i = (shx.next_close + k) % count;
+        StyleRecord& s = tables.styles[i];
+        if (!s.font_file) continue;
+        dos::fclose(s.font_file);
+        s.font_file = nullptr;
+        --shx.open_font_count;
+        shx.next_close = i;
+        return;
+    }
+    // The count said five but none is open (the files were closed behind its back).
+    shx.open_font_count = 0;
+}
+
+// Reads the index of the style's open file into its record. A short or damaged file gives
+// fewer shapes, never a read outside what the file holds.
+void read_font_index(uint8_t style) {
+    StyleRecord& s = tables.styles[style];
+    uint16_t* lengths = shx.shape_lengths[style];
+    std::memset(lengths, 0, sizeof shx.shape_lengths[style]);
+    for (int i = 0; i < SHAPE_COUNT; ++i) set_shape_offset(s, i, 0);
+    set_font_scale(s, 1.0);
+    shx.is_text_font[style] = 0;
+    s.loaded = 1;
+
+    uint8_t header[SHX_HEADER_SIZE];
+    dos::fseek(s.font_file, 0, FROM_START);
+    if (dos::fread(header, 1, sizeof header, s.font_file) != sizeof header) return;
+    uint16_t first_shape = le16(header + 24);
+    uint16_t shape_count = le16(header + 28);
+
+    uint32_t running = SHX_HEADER_SIZE + 4u * shape_count;
+    for (int i = 0; i < shape_count; ++i) {
+        uint8_t entry[4];
+        if (dos::fread(entry, 1, 4, s.font_file) != 4) break;
+        uint16_t number = le16(entry);
+        uint16_t length = le16(entry + 2);
+        // Big fonts and unicode fonts number their shapes beyond 255: those entries are
+        // left out, but their bytes still count for the offsets of the ones after them.
+        // Shape 0 is the font's description; it counts only as the first entry of a text
+        // font, so that a defined shape 0 always means a text font.
+        if (number < SHAPE_COUNT && (number != 0 || (i == 0 && first_shape == 0)) &&
+            length > 0) {
+            set_shape_offset(s, number, running);
+            lengths[number] = length;
+        }
+        running += length;
+    }
+
+    if (first_shape == 0 && lengths[0] > 0) {
+        shx.is_text_font[style] = 1;
+        uint8_t def[256];
+        int n = 0;
+        uint32_t offset = shape_offset(style, 0);
+        if (dos::fseek(s.font_file, static_cast<long>(offset), FROM_START) == 0) {
+            size_t want = lengths[0] < sizeof def ? lengths[0] : sizeof def;
+            n = static_cast<int>(dos::fread(def, 1, want, s.font_file));
+        }
+        int k = 0;
+        while (k < n && def[k] != 0) ++k;
+        int above = k + 1 < n ? def[k + 1] : 0;
+        // A font that gives no height above the baseline is drawn at one unit per unit of
+        // height rather than divided by zero.
+        set_font_scale(s, above > 0 ? 1.0 / above : 1.0);
+    }
+}
+
+}  // namespace
+
+void ShxState::reset() {
+    std::memset(this, 0, sizeof *this);
+    loaded_style = NO_LOADED_STYLE;
+}
+
+void set_font_message(FontMessage message) {
+    font_message = message;
+}
+
+void reset_font_state() {
+    shx.loaded_style = NO_LOADED_STYLE;
+    shx.open_font_count = 0;
+    shx.next_close = 0;
+}
+
+void close_font_files() {
+    for (uint16_t i = 0; tables.styles && i < tables.style_count; ++i) {
+        if (tables.styles[i].font_file) dos::fclose(tables.styles[i].font_file);
+        tables.styles[i].font_file = nullptr;
+    }
+    reset_font_state();
+}
+
+double font_scale(uint8_t style) {
+    double v = 1.0;
+    if (tables.styles && style < tables.style_count) {
+        std::memcpy(&v, tables.styles[style].font_data, SCALE_BYTES);
+    }
+    return v;
+}
+
+uint32_t shape_offset(uint8_t style, int shape) {
+    uint32_t v = 0;
+    if (tables.styles && style < tables.style_count && shape >= 0 && shape < SHAPE_COUNT) {
+        std::memcpy(&v, tables.styles[style].font_data + SCALE_BYTES + 4 * shape, 4);
+    }
+    return v;
+}
+
+int open_font(uint8_t style) {
+    if (!tables.styles || style >= tables.style_count) return 0;
+    StyleRecord& s = tables.styles[style];
+    // The style's height says that an earlier search failed.
+    if (s.values[0] < 0) return 0;
+
+    // Done as the original does, even when this style's own file is among the five open.
+    if (shx.open_font_count >= FONT_FILES_OPEN_MAX) close_one_font_file();
+
+    if (!s.font_file) {
+        ++shx.open_font_count;
+        s.font_file = search_font_file(s.font_name);
+        if (!s.font_file) {
+            char name[48];
+            std::snprintf(name, sizeof name, "%s.SHX", s.font_name);
+            if (font_message) font_message("Can't open:", name);
+            --shx.open_font_count;
+            s.values[0] = -1.0;
+            return 0;
+        }
+    }
+    if (!s.loaded) read_font_index(style);
+    shx.loaded_style = style;
+    return 1;
+}
+
+int read_shape_bytes(int shape, uint8_t* out, int size) {
+    uint8_t style = shx.loaded_style;
+    if (style == NO_LOADED_STYLE || !tables.styles || style >= tables.style_count) return 0;
+    StyleRecord& s = tables.styles[style];
+    uint32_t offset = shape_offset(style, shape);
+    if (!s.font_file || offset == 0 || size <= 0) return 0;
+    int length = shx.shape_lengths[style][shape];
+    if (length > size) length = size;
+    if (dos::fseek(s.font_file, static_cast<long>(offset), FROM_START) != 0) return 0;
+    int n = static_cast<int>(dos::fread(out, 1, static_cast<size_t>(length), s.font_file));
+    int k = 0;
+    while (k < n && out[k] != 0) ++k;  // the name
+    if (k >= n) return 0;
+    ++k;
+    std::memmove(out, out + k, static_cast<size_t>(n - k));
+    return n - k;
+}
+
+}  // namespace virda

@@ -1,0 +1,16 @@
+#include "render/transforms.h"
+
+#include "dwg/entity_walk.h"
+#include "geometry/vector.h"
+
+namespace virda {
+
+double insert_scale() { return 1.0; }
+
+void entity_to_world(double& x, double& y, double& z) {
+    Vector3 p{x, y, z};
+    extrusion_to_world(p, p, entity_state.entity_extrusion);
+    x = p.x, y = p.y, z = p.z;
+}
+
+}  // namespace virda
