@@ -4,6 +4,7 @@
 #include "render/arcs.h"
 #include "render/lines.h"
 #include "render/render_state.h"
+#include "render/text_draw.h"
 
 namespace virda {
 
@@ -29,10 +30,5 @@ void select_line_ops() {
 void select_text_op() {
     draw_ops.draw_text = render.shape_text_enabled ? draw_text_shapes : draw_text_plain;
 }
-
-void draw_text_plain(int16_t, double, double, double, double, const char*, double, double,
-                     uint8_t, uint8_t) {}
-void draw_text_shapes(int16_t, double, double, double, double, const char*, double, double,
-                      uint8_t, uint8_t) {}
 
 }  // namespace virda

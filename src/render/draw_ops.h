@@ -40,12 +40,4 @@ void select_line_ops();
 // Slot draw_text from shape_text_enabled.
 void select_text_op();
 
-// Placeholder text drawers of slot 0 until the text renderer exists: they draw nothing.
-void draw_text_plain(int16_t colour, double x, double y, double z, double height,
-                     const char* text, double rotation, double width_factor, uint8_t generation,
-                     uint8_t style);
-void draw_text_shapes(int16_t colour, double x, double y, double z, double height,
-                      const char* text, double rotation, double width_factor,
-                      uint8_t generation, uint8_t style);
-
 }  // namespace virda

@@ -11,18 +11,16 @@ inline constexpr uint8_t STYLE_VERTICAL = 4;  // style flags bit 2
 
 // Both drawers take the arguments of the text slot: colour, insertion point (the entity's
 // own coordinates, z the elevation), height, the characters with %% escapes, rotation
-// (radians, counter-clockwise), width factor, generation flags, style index. A SHAPE entity
-// arrives as a one-character text whose code is the shape number.
-using TextDrawer = void (*)(uint16_t colour, double x, double y, double z, double height,
-                            const char* text, double rotation, double width_factor,
-                            uint8_t generation, uint8_t style);
+// (radians, counter-clockwise), width factor, generation flags, style index (TextOp of the
+// drawing operation table). A SHAPE entity arrives as a one-character text whose code is
+// the shape number.
 
 // With the style's SHX file, each character the shape of its code.
-void draw_text_shapes(uint16_t colour, double x, double y, double z, double height,
+void draw_text_shapes(int16_t colour, double x, double y, double z, double height,
                       const char* text, double rotation, double width_factor,
                       uint8_t generation, uint8_t style);
 // With the built-in stroke font.
-void draw_text_plain(uint16_t colour, double x, double y, double z, double height,
+void draw_text_plain(int16_t colour, double x, double y, double z, double height,
                      const char* text, double rotation, double width_factor, uint8_t generation,
                      uint8_t style);
 
@@ -32,7 +30,7 @@ struct ShapeState {
     double vector_unit = 0;
     double stack_x[4] = {}, stack_y[4] = {};
     int stack_count = 0;
-    uint16_t colour = 0;
+    int16_t colour = 0;
     uint8_t vertical = 0;  // the style is a vertical one
     long budget = 0;       // commands left for the current shape, subshapes included
     void reset() { *this = ShapeState{}; }
@@ -43,7 +41,7 @@ extern ShapeState shape_state;
 // Interprets one shape of the current font at the pen position, in the pushed text frame.
 void draw_shape(int shape);
 // The text as one baseline stroke from (0, 0) to (count * unit_length, 0) in the text frame.
-void draw_greeked(int count, uint16_t colour, double unit_length);
+void draw_greeked(int count, int16_t colour, double unit_length);
 
 // The next character code of a text for the SHX drawer, %% escapes resolved; advances p.
 // Returns -1 at the end of the text. An unknown escape letter yields 0 and is then read as an

@@ -6,7 +6,8 @@
 #include "geometry/vector.h"
 #include "geometry/view.h"
 #include "render/text_draw.h"
-#include "render/text_links.h"
+#include "render/arcs.h"
+#include "render/lines.h"
 
 namespace virda {
 
@@ -33,13 +34,13 @@ void pop_text_frame() {
     pop_insert();
 }
 
-void draw_frame_stroke(double x1, double y1, double x2, double y2, uint16_t colour) {
+void draw_frame_stroke(double x1, double y1, double x2, double y2, int16_t colour) {
     double z1 = 0, z2 = 0;
     to_screen(x1, y1, z1, true);
     to_screen(x2, y2, z2, true);
     int32_t sx1 = pixel_to_int32(x1), sy1 = pixel_to_int32(y1);
     int32_t sx2 = pixel_to_int32(x2), sy2 = pixel_to_int32(y2);
-    draw_line_solid(sx1, sy1, sx2, sy2, static_cast<int16_t>(colour));
+    draw_line_solid(sx1, sy1, sx2, sy2, colour);
     if (entity_state.has_thickness) draw_thickness_edge(sx1, sy1, sx2, sy2, colour);
 }
 
@@ -54,7 +55,7 @@ FrameArcScope::~FrameArcScope() {
     entity_state.has_extrusion = has_extrusion_;
 }
 
-void draw_greeked(int count, uint16_t colour, double unit_length) {
+void draw_greeked(int count, int16_t colour, double unit_length) {
     draw_frame_stroke(0, 0, count * unit_length, 0, colour);
 }
 

@@ -14,7 +14,7 @@ void push_text_frame(double x, double y, double z, double sx, double sy, double 
 void pop_text_frame();
 
 // One stroke between two points of the frame (z = 0), with its thickness sides.
-void draw_frame_stroke(double x1, double y1, double x2, double y2, uint16_t colour);
+void draw_frame_stroke(double x1, double y1, double x2, double y2, int16_t colour);
 
 // While shape arcs are drawn the frame carries the elevation and the extrusion, so the arc
 // drawer must not apply them a second time. Restores the entity's values when it ends.

@@ -5,8 +5,6 @@
 
 namespace virda {
 
-double insert_scale() { return 1.0; }
-
 void entity_to_world(double& x, double& y, double& z) {
     Vector3 p{x, y, z};
     extrusion_to_world(p, p, entity_state.entity_extrusion);

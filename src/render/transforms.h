@@ -1,11 +1,10 @@
 #pragma once
 // What the arc drawers need of the insert stack and of the entity's own coordinate system.
 // The insert stack cannot push frames yet; these move next to it when it can.
+#include "geometry/inserts.h"  // insert_scale
 
 namespace virda {
 
-// The product of |x scale| of the active inserts that scale; 1 when there are none.
-double insert_scale();
 // The point, given in the coordinate system of entity_extrusion, in world coordinates.
 void entity_to_world(double& x, double& y, double& z);
 
