@@ -19,10 +19,10 @@ void DrawingTables::reset() {
 
 namespace {
 
-constexpr uint32_t LINETYPE_FIXED_SIZE = 91;  // flags .. pattern length
-constexpr uint32_t LAYER_RECORD_SIZE = 37;
-constexpr uint32_t BLOCK_RECORD_SIZE = 36;
-constexpr uint32_t STYLE_RECORD_SIZE = 98;
+constexpr uint32_t LINETYPE_FIXED_SIZE = 93;  // flags .. pattern length, with the gap
+constexpr uint32_t LAYER_RECORD_SIZE = 39;
+constexpr uint32_t BLOCK_RECORD_SIZE = 38;
+constexpr uint32_t STYLE_RECORD_SIZE = 100;
 
 template <typename T>
 T* allocate_records(uint16_t count) {
@@ -43,6 +43,10 @@ void copy_name(char* out, const uint8_t* field) {
     std::memcpy(out, field, TABLE_NAME_SIZE);
     out[TABLE_NAME_SIZE] = '\0';
 }
+
+// "AC1009" and later drawings keep a 16-bit field (0xFFFF in every file seen) after the
+// 32-byte name of each table record: the fields that follow the name lie 2 bytes further on.
+uint32_t after_name_gap() { return std::memcmp(drawing.version, "AC1009", 6) >= 0 ? 2 : 0; }
 
 uint32_t record_offset(uint32_t start, uint16_t record_size, uint32_t index) {
     return start + index * record_size;  // 32-bit arithmetic, as the file format has it
@@ -90,15 +94,17 @@ void read_linetypes() {
     const TableDescriptor& t = drawing.header.linetype_table;
     for (uint32_t i = 1; i < tables.linetype_count; ++i) {
         const uint32_t at = record_offset(t.start, t.record_size, i);
-        uint8_t fixed[LINETYPE_FIXED_SIZE];
-        read_at(at, fixed, sizeof fixed);
+        uint8_t record[LINETYPE_FIXED_SIZE];
+        read_at(at, record, sizeof record);
+        const uint32_t gap = after_name_gap();
+        const uint8_t* fixed = record + gap;  // fields after the name at their old places
         LinetypeRecord& r = tables.linetypes[i];
         // The record has room for 12 dashes; a file announcing more keeps the first 12.
         const int count = fixed[82] < LINETYPE_MAX_DASHES ? fixed[82] : LINETYPE_MAX_DASHES;
         r.dash_count = static_cast<uint8_t>(count);
         r.pattern_length = le_f64(fixed + 83);
         uint8_t dashes[8 * LINETYPE_MAX_DASHES];
-        read_at(at + LINETYPE_FIXED_SIZE, dashes, static_cast<uint32_t>(8 * count));
+        read_at(at + gap + 91, dashes, static_cast<uint32_t>(8 * count));
         for (int k = 0; k < count; ++k) {
             const double d = le_f64(dashes + 8 * k);
             r.dashes[k] = r.pattern_length > 0 ? d / r.pattern_length : d;
@@ -125,9 +131,10 @@ void read_layers() {
             r.name[0] = '*';
             continue;
         }
-        const int16_t colour = static_cast<int16_t>(le_u16(b + 33));
+        const uint8_t* f = b + after_name_gap();
+        const int16_t colour = static_cast<int16_t>(le_u16(f + 33));
         r.colour = reader_colour(static_cast<uint16_t>(colour < 0 ? -colour : colour));
-        r.linetype = le_u16(b + 35);
+        r.linetype = le_u16(f + 35);
         r.visible = ((flags & 0x01) || colour < 0) ? 0 : 1;
         ++tables.visible_layer_count;
     }
@@ -137,13 +144,16 @@ void read_blocks() {
     const TableDescriptor& t = drawing.header.block_table;
     for (uint32_t i = 0; i < tables.block_count; ++i) {
         uint8_t b[BLOCK_RECORD_SIZE];
-        // Block records follow the entity section; the descriptor's start is not used.
-        read_at(record_offset(drawing.header.entities_end, t.record_size, i), b, sizeof b);
+        // Block records follow the entity section in older drawings; "AC1009" ones put other
+        // data between and the table where its descriptor says.
+        const uint32_t gap = after_name_gap();
+        const uint32_t base = gap ? t.start : drawing.header.entities_end;
+        read_at(record_offset(base, t.record_size, i), b, sizeof b);
         BlockRecord& r = tables.blocks[i];
         copy_name(r.name, b + 1);
         if (b[0] & 0x80) r.name[0] = '*';
         r.flags = 0;
-        const uint32_t offset = le_u16(b + 33) | static_cast<uint32_t>(b[35]) << 16;
+        const uint32_t offset = le_u16(b + gap + 33) | static_cast<uint32_t>(b[gap + 35]) << 16;
         r.definition = drawing.header.blocks_start + offset;
         if (r.name[0] != '*') ++tables.named_block_count;
     }
@@ -156,9 +166,10 @@ void read_styles() {
         read_at(record_offset(t.start, t.record_size, i), b, sizeof b);
         StyleRecord& r = tables.styles[i];
         r.flags = b[0];
-        for (int k = 0; k < 3; ++k) r.values[k] = le_f64(b + 33 + 8 * k);
-        r.generation = b[57];
-        copy_name(r.font_name, b + 66);
+        const uint8_t* f = b + after_name_gap();
+        for (int k = 0; k < 3; ++k) r.values[k] = le_f64(f + 33 + 8 * k);
+        r.generation = f[57];
+        copy_name(r.font_name, f + 66);
         for (char* p = r.font_name; *p; ++p) {
             if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
         }

@@ -120,7 +120,7 @@ TEST_F(EntityWalk, WhatIsDrawnSkippedOrEndsTheWalk) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        DwgWriter w("AC1009");
+        DwgWriter w("AC1006");
         k.build(w);
         EXPECT_EQ(walked(w), k.lines);
         EXPECT_EQ(entity_state.walk_end, k.end);
@@ -136,17 +136,17 @@ TEST_F(EntityWalk, PointsByVersionAndFlags) {
         Lines lines;
     };
     const Case cases[] = {
-        {"AC1009 line: 3D points", "AC1009",
+        {"AC1006 line: 3D points", "AC1006",
          [](DwgWriter& w) { w.line({1, 2, 3}, {4, 5, 6}); }, {line(1, 2, 4, 5, 15)}},
-        {"AC1009 line with the elevation flag: 2D points, no elevation field", "AC1009",
+        {"AC1006 line with the elevation flag: 2D points, no elevation field", "AC1006",
          [](DwgWriter& w) { w.line({1, 2, 3}, {4, 5, 3}, {.elevation = 3}); },
          {line(1, 2, 4, 5, 15)}},
         {"AC1003 line with elevation: the field, then 2D points", "AC1003",
          [](DwgWriter& w) { w.line({1, 2, 9}, {4, 5, 9}, {.elevation = 9}); },
          {line(1, 2, 4, 5, 15)}},
-        {"AC1009 point", "AC1009", [](DwgWriter& w) { w.point({7, 8, 9}); },
+        {"AC1006 point", "AC1006", [](DwgWriter& w) { w.point({7, 8, 9}); },
          {line(7, 8, 7, 8, 15)}},
-        {"optional fields before the body", "AC1009",
+        {"optional fields before the body", "AC1006",
          [](DwgWriter& w) {
              w.line({1, 2, 3}, {4, 5, 6},
                     {.linetype = 0, .thickness = 2.5, .handle = std::vector<uint8_t>{1, 2, 3}});
@@ -158,14 +158,14 @@ TEST_F(EntityWalk, PointsByVersionAndFlags) {
           line(10, 50, 10, 10, 15)}},
         {"AC1003 3D line: corner z by opts bit", "AC1003",
          [](DwgWriter& w) { w.line3d({1, 2, 0}, {4, 5, 6}); }, {line(1, 2, 4, 5, 15)}},
-        {"AC1009 3D face with invisible edges 1-2 and 3-4", "AC1009",
+        {"AC1006 3D face with invisible edges 1-2 and 3-4", "AC1006",
          [](DwgWriter& w) { w.face3d({10, 10, 1}, {50, 10, 1}, {50, 50, 1}, {10, 50, 1}, 0x05); },
          {line(50, 10, 50, 50, 15), line(10, 50, 10, 10, 15)}},
-        {"solid outline, in stored order", "AC1009",
+        {"solid outline, in stored order", "AC1006",
          [](DwgWriter& w) { w.solid({10, 10, 0}, {50, 10, 0}, {10, 40, 0}, {50, 40, 0}); },
          {line(10, 10, 50, 10, 15), line(10, 40, 50, 40, 15), line(10, 10, 10, 40, 15),
           line(50, 10, 50, 40, 15)}},
-        {"bodies read but not drawn, then a line", "AC1009",
+        {"bodies read but not drawn, then a line", "AC1006",
          [](DwgWriter& w) {
              w.circle({5, 5, 0}, 2, {.extrusion = Vec3{0, 0, -1}});
              w.arc({5, 5, 0}, 2, 0.1, 0.2, {.extrusion = Vec3{0, 0, -1}});
@@ -209,7 +209,7 @@ TEST_F(EntityWalk, ColoursFromLayersAndEntities) {
         SCOPED_TRACE(k.name);
         platform::set_variant(k.variant);
         kit::pen_color(15);
-        DwgWriter w("AC1009");
+        DwgWriter w("AC1006");
         w.add_layer("RED", 1);
         w.line({1, 1, 0}, {2, 2, 0}, {.layer = k.layer, .colour = k.colour});
         ASSERT_TRUE(open(w));
@@ -226,7 +226,7 @@ TEST_F(EntityWalk, ColoursFromLayersAndEntities) {
 }
 
 TEST_F(EntityWalk, BlockWalkTakesTheInsertsLayerAndEndsAtItsEnd) {
-    DwgWriter w("AC1009");
+    DwgWriter w("AC1006");
     uint16_t red = w.add_layer("RED", 1);
     uint16_t blk = w.begin_block("B", {0, 0, 0});
     w.line({1, 1, 0}, {2, 2, 0});                      // layer 0: the insert's layer
@@ -244,7 +244,7 @@ TEST_F(EntityWalk, BlockWalkTakesTheInsertsLayerAndEndsAtItsEnd) {
 }
 
 TEST_F(EntityWalk, KeyWaitingStopsAfterTheCurrentEntityAndStaysForTheViewer) {
-    DwgWriter w("AC1009");
+    DwgWriter w("AC1006");
     for (int i = 0; i < 5; ++i) w.line({double(i), 0, 0}, {double(i), 10, 0});
     ASSERT_TRUE(open(w));
     ASSERT_TRUE(bios::push_key(KEY_ESC));
@@ -257,7 +257,7 @@ TEST_F(EntityWalk, KeyWaitingStopsAfterTheCurrentEntityAndStaysForTheViewer) {
 }
 
 TEST_F(EntityWalk, SmallWindowsReadTheSameDrawing) {
-    DwgWriter w("AC1009");
+    DwgWriter w("AC1006");
     for (int i = 0; i < 60; ++i) {
         w.line({double(i), 0, double(i)}, {double(i), 100, 0}, {.handle = std::vector<uint8_t>(i % 7, 1)});
         if (i % 10 == 3) w.text({1, 1, 0}, 1, std::string(size_t(40 + i), 'x'));
@@ -277,7 +277,7 @@ TEST_F(EntityWalk, SmallWindowsReadTheSameDrawing) {
 
 TEST_F(EntityWalk, ViewportDrawingClearsItsRectangleAndClipsTheLines) {
     set_line_output(nullptr);
-    DwgWriter w("AC1009");
+    DwgWriter w("AC1006");
     w.line({50, BOTTOM - 100, 0}, {400, BOTTOM - 100, 0});       // across the viewport
     w.line({150, BOTTOM - 10, 0}, {150, BOTTOM - 40, 0}, {.colour = 2});  // above it
     ASSERT_TRUE(open(w));

@@ -39,7 +39,7 @@ TEST(MapAcadColour, ColourAndMonochromeDisplaysBothBackgrounds) {
 class Tables : public ReaderMachine {};
 
 TEST_F(Tables, LayerVisibilityColourAndCounts) {
-    DwgWriter w("AC1009");
+    DwgWriter w("AC1006");
     w.add_layer("RED", 1, 2);
     w.add_layer("OFF", -3);
     w.add_layer("FROZEN", 5, 0, 0x01);
@@ -71,7 +71,7 @@ TEST_F(Tables, LayerVisibilityColourAndCounts) {
 
 TEST_F(Tables, VirdaadiKeepsAutocadColourNumbers) {
     platform::set_variant(platform::Variant::virdaadi);
-    DwgWriter w("AC1009");
+    DwgWriter w("AC1006");
     w.add_layer("RED", -1);
     ASSERT_TRUE(open(w));
     EXPECT_EQ(tables.layers[0].colour, 7);
@@ -80,7 +80,7 @@ TEST_F(Tables, VirdaadiKeepsAutocadColourNumbers) {
 }
 
 TEST_F(Tables, LinetypePatterns) {
-    DwgWriter w("AC1009");
+    DwgWriter w("AC1006");
     w.linetypes.clear();
     w.add_linetype("FIRST", {0.5, -0.25});  // record 0: continuous whatever it says
     w.add_linetype("DASHED", {0.5, -0.25, 0, -0.25});
@@ -123,7 +123,7 @@ TEST_F(Tables, LinetypePatterns) {
 }
 
 TEST_F(Tables, DrawingWithoutLinetypesStillHasTheContinuousOne) {
-    DwgWriter w("AC1009");
+    DwgWriter w("AC1006");
     w.linetypes.clear();
     ASSERT_TRUE(open(w));
     ASSERT_EQ(tables.linetype_count, 1);
@@ -132,7 +132,7 @@ TEST_F(Tables, DrawingWithoutLinetypesStillHasTheContinuousOne) {
 }
 
 TEST_F(Tables, BlocksAndStyles) {
-    DwgWriter w("AC1009");
+    DwgWriter w("AC1006");
     uint16_t door = w.begin_block("DOOR", {0, 0, 0});
     w.end_block();
     uint16_t far_away = w.begin_block("FAR", {0, 0, 0});
@@ -167,7 +167,7 @@ TEST_F(Tables, BlocksAndStyles) {
 }
 
 TEST_F(Tables, ShortFileLeavesZeros) {
-    DwgWriter w("AC1009");
+    DwgWriter w("AC1006");
     for (int i = 0; i < 4; ++i) w.add_layer("L" + std::to_string(i), 3);
     std::vector<uint8_t> bytes = w.build();
     // Cut the file inside the record of layer 2.
