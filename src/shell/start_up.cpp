@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "config/config_file.h"
+#include "config/config_menu.h"
 #include "display/display_state.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
@@ -35,6 +36,14 @@ bool equals_ignoring_case(const char* a, const char* b) {
     return *a == *b;
 }
 
+// Length of the text after the last backslash (or after a drive letter and colon).
+size_t name_part_length(const char* name) {
+    const char* last = std::strrchr(name, '\\');
+    if (last) return std::strlen(last + 1);
+    if (name[0] && name[1] == ':') return std::strlen(name + 2);
+    return std::strlen(name);
+}
+
 bool is_switch(const char* arg) { return arg[0] == '/'; }
 bool is_bare_drive(const char* arg) { return std::strlen(arg) == 2 && arg[1] == ':'; }
 
@@ -45,15 +54,6 @@ int load_config_file() {
     read_config(file);
     dos::fclose(file);
     return 1;
-}
-
-// The configuration menu takes over here ("/RECONFIG", or no configuration file) and ends
-// the program with status 9. Until it exists, start-up goes on with the defaults and
-// whatever configuration file there is.
-void enter_configuration(char mode_digit) {
-    (void)mode_digit;
-    set_defaults();
-    load_config_file();
 }
 
 }  // namespace
@@ -69,7 +69,8 @@ void read_switches_and_config(int argc, char** argv) {
         if (std::strcmp(argv[i], "/ACAD") == 0) start_up.started_from_acad = 1;
     }
     if (start_up.reconfigure == '0' || !load_config_file())
-        enter_configuration(start_up.reconfigure);
+        configure(shell.program_path, start_up.reconfigure,
+                  platform::variant() == platform::Variant::virdaadi ? 'A' : 'B');
     display_state.dark_on_light = config_state.device.dark_on_light != 0;
 }
 
@@ -133,6 +134,52 @@ int take_drive_argument(const char* arg) {
     return 1;
 }
 
+int take_directory_argument(const char* arg, char* drive_text) {
+    if (is_switch(arg) || is_bare_drive(arg) || !is_directory(arg)) return 0;
+    char upper[NAME_SIZE];
+    std::snprintf(upper, sizeof upper, "%s", arg);
+    upper_case(upper);
+    char* rest = upper;
+    if (upper[0] >= 'A' && upper[0] <= 'Z' && upper[1] == ':') {
+        // The scan goes to the drive the argument names, even when another is current.
+        shell.current_drive = static_cast<uint8_t>(upper[0] - 'A' + 1);
+        rest = upper + 2;
+    }
+    size_t length = std::strlen(rest);
+    while (length > 1 && rest[length - 1] == '\\') rest[--length] = '\0';
+
+    char path[CURRENT_PATH_SIZE];
+    int written;
+    if (rest[0] == '\\') {
+        written = std::snprintf(path, sizeof path, "%s", rest);
+    } else {
+        // A name (or a path) below the current directory of the drive.
+        char directory[70] = {};
+        if (dos::getcurdir(shell.current_drive, directory) != 0) return 0;
+        written = std::snprintf(path, sizeof path, "\\%s%s%s", directory, directory[0] ? "\\" : "",
+                                rest);
+    }
+    if (written < 0 || written >= static_cast<int>(sizeof path) ||
+        written + 2 >= DRIVE_TEXT_SIZE)
+        return 0;
+
+    std::snprintf(shell.current_path, sizeof shell.current_path, "%s", path);
+    drive_text[0] = static_cast<char>('A' + shell.current_drive - 1);
+    drive_text[1] = ':';
+    drive_text[2] = '\0';
+    if (std::strcmp(path, "\\") != 0) std::strcat(drive_text, path);
+
+    const char* last = std::strrchr(path, '\\');
+    std::memset(start_up.root_label, ' ', ROOT_LABEL_WIDTH);
+    start_up.root_label[ROOT_LABEL_WIDTH] = '\0';
+    start_up.root_label[0] = '.';
+    size_t name_length = std::strlen(last);
+    if (name_length > ROOT_LABEL_WIDTH - 1) name_length = ROOT_LABEL_WIDTH - 1;
+    std::memcpy(start_up.root_label + 1, last, name_length);
+    start_up.current_path_end = static_cast<int>(last - path);
+    return 1;
+}
+
 void directory_part(const char* name, char* out, int size) {
     const char* last = std::strrchr(name, '\\');
     if (!last) {
@@ -170,6 +217,9 @@ int view_command_line_file(int argc, char** argv) {
     } else if (std::strcmp(dot, ".DWG") == 0) {
         kind = FILE_DRAWING;
     }
+    // A name part longer than NAME.EXT would not fit view_names, and cut short it would name
+    // another file: it is refused like a name that does not open.
+    if (kind >= 0 && name_part_length(name) > VIEW_NAMES_SIZE - 1) kind = -1;
     dos::Stream* file = kind >= 0 ? open_shared(name, "rb") : nullptr;
     if (!file) {
         platform::std_printf("Unable to open %s.  Press a key", name);
@@ -184,13 +234,13 @@ int view_command_line_file(int argc, char** argv) {
         rest = name + 2;
     }
     const char* last = std::strrchr(rest, '\\');
-    // A longer name part is cut to 8.3 size, as DOS shortens what it opens.
     const char* file_part = last ? last + 1 : rest;
-    size_t kept = std::strlen(file_part);
+    size_t kept = std::strlen(file_part);  // at most 12: longer names were refused
     if (kept > VIEW_NAMES_SIZE - 1) kept = VIEW_NAMES_SIZE - 1;
     std::memcpy(start_up.view_names, file_part, kept);
     start_up.view_names[kept] = '\0';
     directory_part(rest, shell.current_path, sizeof shell.current_path);
+    start_up.current_path_end = static_cast<int>(std::strlen(shell.current_path));
 
     start_up.command_line_view = 1;
     view_file_directly(name, kind);

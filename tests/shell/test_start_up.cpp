@@ -30,25 +30,39 @@ TEST_F(StartUp, SwitchesAreUpperCasedAndTheConfigurationRead) {
     cfg[0] = 9;
     cfg[20] = 1;  // dark on light
     write(home + "/VIRDADEV.CFG", cfg);
+    std::string catalogue = read_host_text(std::string(VIRDA_SOURCE_DIR) + "/data/VIRDA.DEV");
+    write(home + "/VIRDA.DEV", {catalogue.begin(), catalogue.end()});
+    shell.program_path = "Z:\\VIRDA.EXE";
     struct Case {
         std::vector<std::string> args;
         char reconfigure;
         int acad;
     };
     const Case cases[] = {
-        {{"/reconfig"}, '0', 0},
+        {{"/reconfig"}, '0', 0},  // the configuration menu, left with Esc
         {{"/Acad", "plan"}, '1', 1},
         {{"/RECONFIGURE", "/ACAD2"}, '1', 0},  // exact after upper-casing
     };
     for (const Case& k : cases) {
         Args a(k.args);
         reset_config_state();
-        read_switches_and_config(a.argc(), a.argv.data());
+        display_state.dark_on_light = false;
+        keys({KEY_ESC});
+        int status = -1;
+        try {
+            read_switches_and_config(a.argc(), a.argv.data());
+        } catch (const ProgramEnded& e) {
+            status = e.status;
+        }
+        host.keys.clear();
+        EXPECT_EQ(status, k.reconfigure == '0' ? 9 : -1);
         EXPECT_EQ(start_up.reconfigure, k.reconfigure);
         EXPECT_EQ(start_up.started_from_acad, k.acad);
         EXPECT_STREQ(start_up.config_path, "Z:\\VIRDADEV.CFG");
         EXPECT_EQ(config_state.device.display_device, 9);
-        EXPECT_TRUE(display_state.dark_on_light);
+        if (status == -1) {
+            EXPECT_TRUE(display_state.dark_on_light);
+        }
         for (int i = 1; i < a.argc(); ++i)
             for (const char* p = a.argv[i]; *p; ++p) EXPECT_FALSE(*p >= 'a' && *p <= 'z');
     }
@@ -56,8 +70,9 @@ TEST_F(StartUp, SwitchesAreUpperCasedAndTheConfigurationRead) {
     reset_config_state();
     config_state.device.display_device = 4;
     Args none({});
-    read_switches_and_config(none.argc(), none.argv.data());
-    EXPECT_EQ(config_state.device.display_device, 0);  // the defaults
+    keys({KEY_ESC});
+    EXPECT_THROW(read_switches_and_config(none.argc(), none.argv.data()), ProgramEnded);
+    EXPECT_EQ(config_state.device.display_device, 0);  // the menu started from the defaults
     EXPECT_EQ(config_state.device.file_management, 1);
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +16,31 @@
 
 namespace virda::test {
 
+const unsigned char DEFAULT_CONFIG_BYTES[21] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                0, 1, 0x7A, 0, 0x77, 0x80, 0, 0, 1, 0};
+
+namespace {
+
+// Writes the default VIRDADEV.CFG into the home unless it has one (in any case of letters).
+void write_default_config(const std::string& home) {
+    std::error_code ignored;
+    std::filesystem::create_directories(home, ignored);
+    for (const auto& entry : std::filesystem::directory_iterator(home, ignored)) {
+        std::string name = entry.path().filename().string();
+        if (strcasecmp(name.c_str(), "VIRDADEV.CFG") == 0) return;
+    }
+    std::ofstream out(home + "/VIRDADEV.CFG", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(DEFAULT_CONFIG_BYTES), sizeof DEFAULT_CONFIG_BYTES);
+}
+
+}  // namespace
+
 RunResult run_program(const std::string& program, const RunOptions& options) {
     RunResult result;
+    if (options.default_config) {
+        auto home = options.env.find("VIRDA_HOME");
+        if (home != options.env.end() && !home->second.empty()) write_default_config(home->second);
+    }
     int out_pipe[2], err_pipe[2];
     if (pipe(out_pipe) != 0) return result;
     if (pipe(err_pipe) != 0) {

@@ -13,7 +13,14 @@ struct RunOptions {
     std::vector<std::string> unset;               // removed from it
     std::string cwd;                              // empty: the test's own
     int timeout_ms = 30000;                       // then the program is killed
+    // When env names a VIRDA_HOME without a VIRDADEV.CFG, one with the default settings is
+    // written there first, so the program starts instead of entering its configuration
+    // menu. False: the home is left as it is (a first start).
+    bool default_config = true;
 };
+
+// The 21 bytes of VIRDADEV.CFG with the default settings (display class 2).
+extern const unsigned char DEFAULT_CONFIG_BYTES[21];
 
 struct RunResult {
     int status = -1;         // exit status; -1 when killed by a signal or not started
