@@ -1,6 +1,5 @@
 #pragma once
 // What the arc drawers need of the insert stack and of the entity's own coordinate system.
-// The insert stack cannot push frames yet; these move next to it when it can.
 #include "geometry/inserts.h"  // insert_scale
 
 namespace virda {
