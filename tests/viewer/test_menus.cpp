@@ -113,5 +113,33 @@ TEST_F(Menus, EscInsideAPullDownKeepsTheBar) {
     EXPECT_EQ(pixels(), before);
 }
 
+TEST_F(Menus, PullDownItemsFollowTheCursorLines) {
+    constexpr uint16_t KEY_DOWN = 0x5000;
+    keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});
+    int16_t x = 100, y = 18;
+    const ViewerScreen& v = viewer_screen;
+    EXPECT_EQ(pull_down(v.menu_bounds[2], v.menu_bounds[3], x, y, OPTIONS_COUNT, OPTIONS_LABELS), 3);
+    ASSERT_EQ(frames.frames.size(), 3u);
+    // The cell under the cursor is shown inverted: yellow becomes blue.
+    EXPECT_EQ(pixel_in(frames.frames[2], 97 + 60, 18 + 1 + 2 * 16 + 1), 1);
+    EXPECT_EQ(pixel_in(frames.frames[2], 97 + 60, 18 + 1 + 1 * 16 + 1), 14);
+}
+
+TEST_F(Menus, LeavingAPullDownSidewaysOpensTheNextOne) {
+    constexpr uint16_t KEY_UP = 0x4800, KEY_RIGHT = 0x4D00;
+    const auto before = pixels();
+    // Up one line: back in the bar over OPTIONS; Right: over UTILITY, whose pull-down opens.
+    keys({KEY_UP, KEY_RIGHT, KEY_ESC, KEY_ESC});
+    const Result r = run(102, 1);
+    EXPECT_EQ(r.key, 1);
+    ASSERT_EQ(frames.frames.size(), 4u);
+    const auto& utility = frames.frames[2];
+    EXPECT_EQ(pixel_in(utility, 97 + 36, 40), 0);    // OPTIONS' pull-down gone
+    EXPECT_EQ(pixel_in(utility, 170 + 36, 40), 14);  // UTILITY's shown
+    EXPECT_EQ(pixel_in(utility, 180, 1), 1 ^ 15);    // and its entry highlighted
+    EXPECT_EQ(pixel_in(utility, 120, 1), 1);
+    EXPECT_EQ(pixels(), before);
+}
+
 }  // namespace
 }  // namespace virda::test
