@@ -4,6 +4,8 @@
 // the drawing loop.
 #include <cstdint>
 
+#include "render/text_draw.h"  // the two drawers of the text slot
+
 namespace virda {
 
 // colour; insertion point x, y, z (entity coordinates); height; text (NUL-terminated, with

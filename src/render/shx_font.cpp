@@ -46,39 +46,13 @@ dos::Stream* open_binary(const char* path) {
     return dos::fopen(path, "rb", dos::SHARE_DENY_ALL);
 }
 
-// The four places, in order; each path that does not fit its buffer is left out.
 dos::Stream* search_font_file(const char* font_name) {
-    char name[48];
-    char path[PATH_SIZE];
-    std::snprintf(name, sizeof name, "%s.shx", font_name);
-    if (dos::Stream* f = open_binary(name)) return f;
-
-    char dir[PATH_SIZE];
-    program_directory(dir, sizeof dir);
-    if (std::snprintf(path, sizeof path, "%s%s", dir, name) < static_cast<int>(sizeof path)) {
+    char path[FONT_PATH_SIZE];
+    for (int place = 0; place < FONT_SEARCH_PLACES; ++place) {
+        if (!font_search_path(place, font_name, path, sizeof path)) continue;
         if (dos::Stream* f = open_binary(path)) return f;
     }
-
-    const char* vp_dir = viewport_now().directory;
-    char viewport_file[PATH_SIZE];
-    // A root such as "C:\" already ends in its backslash.
-    int n = std::snprintf(viewport_file, sizeof viewport_file, "%s%s%s", vp_dir,
-                          std::strlen(vp_dir) > 3 ? "\\" : "", name);
-    bool viewport_fits = n < static_cast<int>(sizeof viewport_file);
-    if (viewport_fits) {
-        if (dos::Stream* f = open_binary(viewport_file)) return f;
-    }
-
-    if (const char* acad = dos::getenv("ACAD")) {
-        size_t len = std::strlen(acad);
-        bool ends_in_backslash = len > 0 && acad[len - 1] == '\\';
-        n = std::snprintf(path, sizeof path, "%s%s%s.shx", acad, ends_in_backslash ? "" : "\\",
-                          font_name);
-        if (n < static_cast<int>(sizeof path)) return open_binary(path);
-        return nullptr;
-    }
-    // Without ACAD the viewport's directory is tried once more.
-    return viewport_fits ? open_binary(viewport_file) : nullptr;
+    return nullptr;
 }
 
 // Closes the first open file from next_close on, wrapping at the style count.
@@ -154,6 +128,41 @@ void read_font_index(uint8_t style) {
 }
 
 }  // namespace
+
+int font_search_path(int place, const char* font_name, char* out, size_t size) {
+    int n = -1;
+    const char* vp_dir = viewport_now().directory;
+    // A root such as "C:\" already ends in its backslash.
+    const char* vp_sep = std::strlen(vp_dir) > 3 ? "\\" : "";
+    const char* acad = dos::getenv("ACAD");
+    switch (place) {
+    case 0:
+        n = std::snprintf(out, size, "%s.shx", font_name);
+        break;
+    case 1: {
+        char dir[PATH_SIZE];
+        program_directory(dir, sizeof dir);
+        n = std::snprintf(out, size, "%s%s.shx", dir, font_name);
+        break;
+    }
+    case 2:
+        n = std::snprintf(out, size, "%s%s%s.shx", vp_dir, vp_sep, font_name);
+        break;
+    case 3:
+        if (acad) {
+            size_t len = std::strlen(acad);
+            const char* sep = len > 0 && acad[len - 1] == '\\' ? "" : "\\";
+            n = std::snprintf(out, size, "%s%s%s.shx", acad, sep, font_name);
+        } else {
+            // Without ACAD the viewport's directory is tried once more.
+            n = std::snprintf(out, size, "%s%s%s.shx", vp_dir, vp_sep, font_name);
+        }
+        break;
+    default:
+        break;
+    }
+    return n >= 0 && static_cast<size_t>(n) < size;
+}
 
 void ShxState::reset() {
     std::memset(this, 0, sizeof *this);

@@ -1,6 +1,7 @@
 #pragma once
 // Compiled shape and font files (SHX) of the drawing's text styles: finding and opening a
 // style's file, reading its index into the style record, and keeping at most five files open.
+#include <cstddef>
 #include <cstdint>
 
 namespace virda {
@@ -33,6 +34,14 @@ extern ShxState shx;
 void reset_font_state();
 // Closes every style's font file (closing the drawing), keeping the indexes read.
 void close_font_files();
+
+// The places a style's font file is looked for, in order: the current directory, the
+// program's directory, the directory of the current viewport's file, the directory named by
+// ACAD (without it, the viewport's directory once more). 1 with the path in out, 0 when the
+// place gives no path that fits.
+inline constexpr int FONT_SEARCH_PLACES = 4;
+inline constexpr size_t FONT_PATH_SIZE = 160;
+int font_search_path(int place, const char* font_name, char* out, size_t size);
 
 // Makes the style's font current: its file open and its index read. 1 when it can be used
 // (loaded_style is then the style), 0 when not: the style index is out of the table, or its
