@@ -1,0 +1,205 @@
+// --info: what the reader made of a drawing, as one JSON object. The entity counts come
+// from a walk of our own over the section windows that follows jumps and steps over every
+// record, drawing nothing and entering no block.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dwg/drawing.h"
+#include "dwg/section_windows.h"
+#include "render_tool.h"
+
+namespace virda::tool {
+
+namespace {
+
+constexpr uint32_t ENTITY_HEADER_SIZE = 8;
+constexpr uint8_t TYPE_END_BLOCK = 13, TYPE_JUMP = 18;
+constexpr int NAME_OFFSET = 1, NAME_SIZE = 32;
+
+struct WalkCounts {
+    std::map<int, uint32_t> entities, erased;
+    uint32_t records = 0;
+    const char* end = "section_end";
+};
+
+// The same plausibility rules as the drawing walk: a record holds at least its header and
+// ends inside its section (the entity section, else the file).
+bool plausible(uint32_t at, uint16_t length) {
+    if (length < ENTITY_HEADER_SIZE) return false;
+    const uint64_t next = uint64_t(at) + length;
+    if (at < drawing.header.entities_end) return next <= drawing.header.entities_end;
+    return next <= section.file_size;
+}
+
+WalkCounts count_entities() {
+    WalkCounts c;
+    // A walk that does not go round meets each record once.
+    uint64_t budget = section.file_size / ENTITY_HEADER_SIZE + 2;
+    seek_stream(drawing.header.entities_start);
+    for (;;) {
+        const uint32_t at = section.position;
+        if (at == drawing.header.entities_end) break;
+        if (budget-- == 0) {
+            c.end = "too_long";
+            break;
+        }
+        uint8_t h[ENTITY_HEADER_SIZE];
+        read_stream(h, sizeof h);
+        const int type = h[0] & 0x7F;
+        const bool erased = (h[0] & 0x80) != 0;
+        const uint16_t length = le_u16(h + 2);
+        if (type == TYPE_JUMP && !erased) {
+            uint32_t target = le_u16(h + 4) | uint32_t(h[6]) << 16;
+            if (h[7] & 0x80) target += drawing.header.extras_start;
+            if (uint64_t(target) + ENTITY_HEADER_SIZE > section.file_size) {
+                c.end = "bad_record";
+                break;
+            }
+            ++c.entities[type];
+            ++c.records;
+            seek_stream(target);
+            continue;
+        }
+        if (!plausible(at, length)) {
+            c.end = "bad_record";
+            break;
+        }
+        ++(erased ? c.erased : c.entities)[type];
+        ++c.records;
+        if (type == TYPE_END_BLOCK && !erased) {
+            c.end = "block_end";
+            break;
+        }
+        seek_stream(at + length);
+    }
+    return c;
+}
+
+// ---- JSON ---------------------------------------------------------------------------------
+
+std::string quoted(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char ch : s) {
+        char buf[8];
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += static_cast<char>(ch);
+        } else if (ch < 0x20 || ch >= 0x7F) {
+            // Bytes outside ASCII are the drawing's own code page: kept as their values.
+            std::snprintf(buf, sizeof buf, "\\u%04x", ch);
+            out += buf;
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    return out + "\"";
+}
+
+std::string number(double v) {
+    if (!std::isfinite(v)) return "null";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+std::string vector3(const Vector3& v) {
+    return "[" + number(v.x) + ", " + number(v.y) + ", " + number(v.z) + "]";
+}
+
+std::string counts(const std::map<int, uint32_t>& m) {
+    std::string out = "{";
+    for (const auto& [type, n] : m) {
+        if (out.size() > 1) out += ", ";
+        out += "\"" + std::to_string(type) + "\": " + std::to_string(n);
+    }
+    return out + "}";
+}
+
+// Julian day number to the Gregorian calendar date.
+void civil_from_julian(int64_t jd, int64_t& y, int64_t& m, int64_t& d) {
+    int64_t l = jd + 68569;
+    const int64_t n = 4 * l / 146097;
+    l -= (146097 * n + 3) / 4;
+    const int64_t i = 4000 * (l + 1) / 1461001;
+    l = l - 1461 * i / 4 + 31;
+    const int64_t j = 80 * l / 2447;
+    d = l - 2447 * j / 80;
+    l = j / 11;
+    m = j + 2 - 12 * l;
+    y = 100 * (n - 49) + i + l;
+}
+
+std::string date(const DrawingDate& dt) {
+    int64_t y, m, d;
+    civil_from_julian(dt.julian_day, y, m, d);
+    const uint32_t s = dt.milliseconds / 1000;
+    char text[64];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02u:%02u:%02u", static_cast<long long>(y),
+                  static_cast<long long>(m), static_cast<long long>(d), s / 3600, s / 60 % 60,
+                  s % 60);
+    return "{\"julian_day\": " + std::to_string(dt.julian_day) +
+           ", \"milliseconds\": " + std::to_string(dt.milliseconds) + ", \"text\": " + quoted(text) +
+           "}";
+}
+
+// A table's names as they stand in the file (a flags byte, then 32 bytes of name). Records
+// past the end of the file are left out; count says how many the header announces.
+std::string table(const TableDescriptor& t, uint32_t start) {
+    std::string names;
+    for (uint32_t i = 0; i < t.count; ++i) {
+        const uint64_t at = uint64_t(start) + uint64_t(i) * t.record_size + NAME_OFFSET;
+        if (at + NAME_SIZE > section.file_size || at > 0x7FFFFFFF) break;
+        char name[NAME_SIZE + 1] = {};
+        if (dos::fseek(drawing.drawing_file, static_cast<long>(at), 0) != 0) break;
+        if (dos::fread(name, 1, NAME_SIZE, drawing.drawing_file) != NAME_SIZE) break;
+        if (!names.empty()) names += ", ";
+        names += quoted(name);
+    }
+    return "{\"count\": " + std::to_string(t.count) + ", \"names\": [" + names + "]}";
+}
+
+}  // namespace
+
+void print_drawing_info(const std::string& host_path, const char* dos_path) {
+    const Drawing& d = drawing;
+    const DrawingHeader& h = d.header;
+    const WalkCounts c = count_entities();
+    std::string o = "{\n";
+    o += "  \"file\": " + quoted(host_path) + ",\n";
+    o += "  \"dos_path\": " + quoted(dos_path) + ",\n";
+    o += "  \"version\": " + quoted(d.version) + ",\n";
+    o += std::string("  \"is_r10\": ") + (d.is_r10 ? "true" : "false") + ",\n";
+    o += "  \"file_size\": " + std::to_string(section.file_size) + ",\n";
+    o += "  \"sections\": {\"entities_start\": " + std::to_string(h.entities_start) +
+         ", \"entities_end\": " + std::to_string(h.entities_end) +
+         ", \"blocks_start\": " + std::to_string(h.blocks_start) +
+         ", \"extras_start\": " + std::to_string(h.extras_start) + "},\n";
+    o += "  \"extents\": {\"min\": " + vector3(d.ext_min) + ", \"max\": " + vector3(d.ext_max) +
+         "},\n";
+    o += "  \"saved_view\": {\"centre\": [" + number(d.view_centre_x) + ", " +
+         number(d.view_centre_y) + "], \"height\": " + number(d.view_height) +
+         ", \"aspect\": " + number(d.view_aspect) + ", \"direction\": " +
+         vector3(d.view_direction) + ", \"target\": " + vector3(d.view_target) + "},\n";
+    o += "  \"ltscale\": " + number(d.ltscale) + ",\n";
+    o += "  \"created\": " + date(d.date_created) + ",\n";
+    o += "  \"updated\": " + date(d.date_updated) + ",\n";
+    o += "  \"edit_time\": {\"days\": " + std::to_string(d.edit_time_days) +
+         ", \"milliseconds\": " + std::to_string(d.edit_time_ms) + "},\n";
+    o += "  \"layers\": " + table(h.layer_table, h.layer_table.start) + ",\n";
+    o += "  \"linetypes\": " + table(h.linetype_table, h.linetype_table.start) + ",\n";
+    // Block records follow the entity section; the descriptor's start is not used.
+    o += "  \"blocks\": " + table(h.block_table, h.entities_end) + ",\n";
+    o += "  \"styles\": " + table(h.style_table, h.style_table.start) + ",\n";
+    o += "  \"entities\": " + counts(c.entities) + ",\n";
+    o += "  \"erased\": " + counts(c.erased) + ",\n";
+    o += "  \"records\": " + std::to_string(c.records) + ",\n";
+    o += "  \"walk_end\": " + quoted(c.end) + "\n";
+    o += "}\n";
+    std::fputs(o.c_str(), stdout);
+}
+
+}  // namespace virda::tool

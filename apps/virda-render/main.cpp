@@ -1,0 +1,325 @@
+// virda-render: renders a drawing as the viewer's first picture of it, into a PNG, or
+// describes it as JSON (--info). Runs the program's own DOS layer: the file's directory is
+// drive C: and the drawing is opened as C:\NAME.DWG. See README.md, section "virda-render".
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "display/display_state.h"
+#include "display/kit/kit_display.h"
+#include "display/line.h"
+#include "dwg/colours.h"
+#include "dwg/drawing.h"
+#include "dwg/entity_walk.h"
+#include "geometry/fit.h"
+#include "geometry/viewport.h"
+#include "host/snapshot.h"
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "platform/host_link.h"
+#include "platform/kit.h"
+#include "platform/program.h"
+#include "render/draw_ops.h"
+#include "render/render_state.h"
+#include "render_tool.h"
+
+namespace {
+
+using namespace virda;
+
+constexpr int EXIT_REFUSED = 1, EXIT_USAGE = 2;
+
+const char USAGE[] =
+    "usage: virda-render [options] FILE.DWG -o OUT.png\n"
+    "       virda-render --info [options] FILE.DWG\n"
+    "options:\n"
+    "  -o, --output OUT.png  the picture, a 4-bit palette PNG of the whole screen\n"
+    "  --size WxH            screen mode: 640x480 (default), 640x200, 720x348, 640x350,\n"
+    "                        800x600, 1024x768, 1280x1024, 1920x1080\n"
+    "  --view X,Y,Z          view direction (default: the drawing's saved direction)\n"
+    "  --saved-view          zoom to the drawing's saved view\n"
+    "  --linetypes           draw linetypes\n"
+    "  --fills               fill solids, traces and wide lines\n"
+    "  --shx                 draw texts and shapes with their SHX files\n"
+    "  --low-res-arcs        fewer chords for arcs and circles\n"
+    "  --dark-on-light       dark vectors on a light background\n"
+    "  --adi                 render as virdaadi does\n"
+    "  --info                print the drawing's facts as JSON instead of drawing\n"
+    "  -h, --help            this text\n";
+
+struct Options {
+    std::string input, output;
+    int display_id = 0;
+    bool have_view = false;
+    double view[3] = {0, 0, 1};
+    bool saved_view = false, linetypes = false, fills = false, shx = false, low_res_arcs = false;
+    bool dark_on_light = false, adi = false, info = false;
+};
+
+[[noreturn]] void usage_error(const char* what, const std::string& arg = "") {
+    std::fprintf(stderr, "virda-render: %s%s%s\n%s", what, arg.empty() ? "" : ": ", arg.c_str(),
+                 USAGE);
+    std::exit(EXIT_USAGE);
+}
+
+// The kit's display id of a mode of that size; 0 when the kit has none.
+int display_for_size(int w, int h) {
+    for (int id = 1; id < 64; ++id) {
+        const kit::Mode& m = kit::mode_for_display(id);
+        if (m.id == id && m.width == w && m.height == h) return id;
+    }
+    return 0;
+}
+
+bool parse_view(const char* s, double v[3]) {
+    char* end = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        v[i] = std::strtod(s, &end);
+        if (end == s || !std::isfinite(v[i])) return false;
+        s = end;
+        if (i < 2) {
+            if (*s != ',') return false;
+            ++s;
+        }
+    }
+    return *s == 0 && (v[0] != 0 || v[1] != 0 || v[2] != 0);
+}
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) usage_error("missing value after", a);
+            return argv[++i];
+        };
+        if (a == "-h" || a == "--help") {
+            std::fputs(USAGE, stdout);
+            std::exit(0);
+        } else if (a == "-o" || a == "--output") {
+            o.output = value();
+        } else if (a == "--size") {
+            const std::string v = value();
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2) usage_error("bad size", v);
+            o.display_id = display_for_size(w, h);
+            if (o.display_id == 0) usage_error("no screen mode of that size", v);
+        } else if (a == "--view") {
+            const std::string v = value();
+            if (!parse_view(v.c_str(), o.view)) usage_error("bad view direction", v);
+            o.have_view = true;
+        } else if (a == "--saved-view") {
+            o.saved_view = true;
+        } else if (a == "--linetypes") {
+            o.linetypes = true;
+        } else if (a == "--fills") {
+            o.fills = true;
+        } else if (a == "--shx") {
+            o.shx = true;
+        } else if (a == "--low-res-arcs") {
+            o.low_res_arcs = true;
+        } else if (a == "--dark-on-light") {
+            o.dark_on_light = true;
+        } else if (a == "--adi") {
+            o.adi = true;
+        } else if (a == "--info") {
+            o.info = true;
+        } else if (!a.empty() && a[0] == '-') {
+            usage_error("unknown option", a);
+        } else if (o.input.empty()) {
+            o.input = a;
+        } else {
+            usage_error("more than one drawing", a);
+        }
+    }
+    if (o.input.empty()) usage_error("no drawing named");
+    if (!o.info && o.output.empty()) usage_error("no output named (-o OUT.png)");
+    return o;
+}
+
+// The program's messages wait for a key; a tool has none to give. When the program waits,
+// the message box is on the text screen: its lines go to stderr and the tool ends.
+class ToolHost : public platform::Host {
+public:
+    void idle() override {
+        const bios::TextScreen& s = bios::text_screen();
+        std::string text;
+        for (int r = 0; r < bios::TEXT_ROWS; ++r) {
+            std::string line;
+            for (int c = 0; c < bios::TEXT_COLUMNS; ++c) {
+                const int ch = s.cells[r][c] & 0xFF;
+                line += (ch >= 0x20 && ch < 0x7F) ? static_cast<char>(ch) : ' ';
+            }
+            const size_t b = line.find_first_not_of(' ');
+            if (b == std::string::npos) continue;
+            const size_t e = line.find_last_not_of(' ');
+            if (!text.empty()) text += ' ';
+            text += line.substr(b, e - b + 1);
+        }
+        std::fprintf(stderr, "virda-render: %s\n",
+                     text.empty() ? "the program waited for input" : text.c_str());
+        platform::exit_program(EXIT_REFUSED);
+    }
+    void pump() override {}
+    void screen_changed() override {}
+    void sound(int, int) override {}
+    void shutdown(int) override {}
+};
+
+// The DOS name under which the file's directory, as drive C:, shows the file: its 8.3 name,
+// or the alias the DOS layer gives a longer one. Empty when it does not show it.
+std::string dos_name_of(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path want = std::filesystem::canonical(file, ec);
+    if (ec) return "";
+    dos::FindData fd;
+    for (int r = dos::findfirst("C:\\*.*", 0x21, &fd); r == 0; r = dos::findnext(&fd)) {
+        std::string host;
+        const std::string dos_path = std::string("C:\\") + fd.name;
+        if (!dos::to_host_path(dos_path.c_str(), host)) continue;
+        if (std::filesystem::equivalent(host, want, ec)) return fd.name;
+    }
+    return "";
+}
+
+bool ends_with_ci(const std::string& s, const char* tail) {
+    const size_t n = std::strlen(tail);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::toupper(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i]) return false;
+    return true;
+}
+
+// virdaadi's drawing goes to its ADI display driver, whose y axis grows upwards and which
+// takes AutoCAD colour numbers. Until that back-end is in place the tool draws the same
+// picture with the kit: y turned over and the colour mapped as virda maps it.
+int16_t adi_screen_bottom = 479;
+void adi_line_through_kit(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+    uint16_t c = static_cast<uint16_t>(colour);
+    map_acad_colour(c);
+    kit::pen_color(c);
+    kit::move_to(x1, static_cast<int16_t>(adi_screen_bottom - y1));
+    kit::line_to(x2, static_cast<int16_t>(adi_screen_bottom - y2));
+}
+
+// The screen and the one viewport, as the viewer has them when it shows its first picture.
+void lay_out_screen(const Options& o) {
+    reset_viewports();
+    viewport_count = 1;
+    Viewport& vp = viewports[0];
+    if (!o.adi) {
+        kit::Port* port = new kit::Port;  // current for the rest of the run
+        kit::Rect area;
+        int16_t mbh = 0;
+        open_drawing_screen(port, &area, &mbh);
+        vp.clip_left = area.left;
+        vp.clip_top = area.top;
+        vp.clip_right = area.right;
+        vp.clip_bottom = area.bottom;
+        return;
+    }
+    // The ADI screen has no menu font and no frame; the one viewport is the whole screen,
+    // its clip_top the lower edge.
+    kit::set_display(0x100);
+    kit::Rect whole;
+    kit::screen_rect(&whole);
+    adi_screen_bottom = whole.bottom;
+    display_state.monochrome = kit::colour_mask() < 2;
+    display_state.pixel_aspect = 1.0;
+    display_state.screen_aspect = (whole.bottom > 0)
+                                      ? static_cast<double>(whole.right) / whole.bottom
+                                      : 1.0;
+    vp.clip_left = 0;
+    vp.clip_top = 0;
+    vp.clip_right = whole.right;
+    vp.clip_bottom = whole.bottom;
+    set_line_output(adi_line_through_kit);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options o = parse(argc, argv);
+    if (ends_with_ci(o.input, ".SLD")) {
+        std::fprintf(stderr, "virda-render: %s: slides are not supported yet\n", o.input.c_str());
+        return EXIT_USAGE;
+    }
+
+    static ToolHost tool_host;
+    platform::set_host(&tool_host);
+    platform::set_variant(o.adi ? platform::Variant::virdaadi : platform::Variant::virda);
+
+    const std::filesystem::path file(o.input);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        std::fprintf(stderr, "virda-render: %s: no such file\n", o.input.c_str());
+        return EXIT_REFUSED;
+    }
+    dos::DriveSetup setup;
+    setup.drives['C'] = std::filesystem::absolute(file, ec).parent_path().string();
+    if (!dos::init(setup)) {
+        std::fprintf(stderr, "virda-render: %s: cannot use its directory\n", o.input.c_str());
+        return EXIT_REFUSED;
+    }
+    const std::string name = dos_name_of(file);
+    if (name.empty()) {
+        std::fprintf(stderr, "virda-render: %s: the DOS layer does not show this file\n",
+                     o.input.c_str());
+        return EXIT_REFUSED;
+    }
+    char dos_path[32];
+    std::snprintf(dos_path, sizeof dos_path, "C:\\%s", name.c_str());
+
+    if (kit::init_graphics(-o.display_id) != 0) {
+        std::fprintf(stderr, "virda-render: the screen mode cannot be set up\n");
+        return EXIT_REFUSED;
+    }
+    display_state.dark_on_light = o.dark_on_light;
+    if (o.info) {
+        // No screen, but the saved view is fitted to the drawing area of that mode.
+        kit::Rect whole;
+        kit::screen_rect(&whole);
+        set_display_facts(whole.right, whole.bottom, menu_bar_height_for(whole.bottom));
+        reset_viewports();
+    } else {
+        lay_out_screen(o);
+    }
+    render.reset();
+    set_render_settings(o.linetypes, o.shx, o.fills, o.low_res_arcs);
+    init_draw_ops();
+
+    Viewport& vp = viewport_now();
+    set_viewport_file(vp, name.c_str());
+    std::snprintf(vp.directory, sizeof vp.directory, "C:\\");
+    set_view_direction(0, 0, 1, drawing.ext_min, drawing.ext_max, display_state.pixel_aspect);
+
+    if (!open_drawing(dos_path, 1)) {
+        // The message has ended the run already when there was one.
+        close_drawing();
+        std::fprintf(stderr, "virda-render: %s: the drawing cannot be opened\n", o.input.c_str());
+        return EXIT_REFUSED;
+    }
+    vp.content = CONTENT_DRAWING;
+    if (o.info) {
+        tool::print_drawing_info(o.input, dos_path);
+        close_drawing();
+        return 0;
+    }
+
+    Vector3 dir = o.have_view ? Vector3{o.view[0], o.view[1], o.view[2]} : drawing.view_direction;
+    if (!std::isfinite(dir.x) || !std::isfinite(dir.y) || !std::isfinite(dir.z)) dir = {0, 0, 1};
+    set_view_direction(dir.x, dir.y, dir.z, drawing.ext_min, drawing.ext_max,
+                       display_state.pixel_aspect);
+    if (o.saved_view) tool::zoom_to_saved_view();
+    draw_viewport_drawing();
+    close_drawing();
+
+    host::IndexedImage image;
+    host::compose_screen(&image);
+    if (!host::write_png(o.output, image)) return EXIT_REFUSED;
+    return 0;
+}
