@@ -1,6 +1,7 @@
 #include "render/fill.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "geometry/clip.h"
 #include "geometry/view.h"
@@ -63,8 +64,7 @@ void activate_and_advance(EdgeTable& t, int64_t y) {
     while (t.activated < t.count && t.edges[t.activated].y_max >= y) {
         Edge& e = t.edges[t.activated];
         // Onto the line above, so that the advance below brings it to this line.
-        e.x_at += static_cast<double>(static_cast<int64_t>(
-            static_cast<double>(y + 1 - e.y_max) * e.slope));
+        e.x_at += std::trunc(static_cast<double>(y + 1 - e.y_max) * e.slope);
         e.slope = -e.slope;
         t.active[t.active_count++] = t.activated++;
     }

@@ -1,0 +1,90 @@
+// The renderer's drawers into the 640x480 framebuffer: the quadrilateral fill, dashed lines
+// (one across the screen, one far longer than it at deep zoom) and dashed circles.
+#include <benchmark/benchmark.h>
+
+#include "dwg/entity_walk.h"
+#include "dwg/tables.h"
+#include "geometry/view.h"
+#include "geometry/viewport.h"
+#include "platform/kit.h"
+#include "render/arcs.h"
+#include "render/draw_ops.h"
+#include "render/fill.h"
+#include "render/lines.h"
+#include "render/render_state.h"
+#include "shell/shell_state.h"
+
+namespace {
+
+using namespace virda;
+
+LinetypeRecord bench_linetypes[2];
+
+void set_up() {
+    kit::reset();
+    kit::set_display(256);
+    kit::pen_color(15);
+    reset_viewports();
+    Viewport& vp = viewport_now();
+    vp.clip_left = 0, vp.clip_top = 0, vp.clip_right = 639, vp.clip_bottom = 479;
+    vp.scale_x = vp.scale_y = 1;
+    vp.offset_x = -320, vp.offset_y = 240;
+    reset_viewing();
+    set_up_view();
+    shell.graphics_active = 1;
+    render.reset();
+    set_render_settings(1, 0, 1, 0);
+    init_draw_ops();
+    LinetypeRecord& lt = bench_linetypes[1];
+    lt = LinetypeRecord{};
+    lt.dash_count = 4;
+    lt.dashes[0] = 0.5, lt.dashes[1] = -0.25, lt.dashes[2] = 0, lt.dashes[3] = -0.25;
+    lt.pattern_length = 12;
+    tables.linetypes = bench_linetypes;
+    tables.linetype_count = 2;
+    prepare_linetypes();
+    entity_state.reset();
+    entity_state.entity_linetype = 1;
+}
+
+void tear_down() {
+    tables.linetypes = nullptr;
+    tables.linetype_count = 0;
+    kit::reset();
+}
+
+void fill_large_quad(benchmark::State& state) {
+    set_up();
+    for (auto _ : state) fill_quad(20, 10, 600, 40, 630, 470, 5, 400, 3);
+    tear_down();
+}
+BENCHMARK(fill_large_quad);
+
+void dashed_line_across_screen(benchmark::State& state) {
+    set_up();
+    for (auto _ : state) draw_line_dashed(0, 0, 639, 479, 3, 800.0 / 12);
+    tear_down();
+}
+BENCHMARK(dashed_line_across_screen);
+
+void dashed_line_deep_zoom(benchmark::State& state) {
+    set_up();
+    // A hundred million patterns, of which the screen shows about fifty.
+    for (auto _ : state) draw_line_dashed(-600000000, 240, 600000000, 240, 3, 1e8);
+    tear_down();
+}
+BENCHMARK(dashed_line_deep_zoom);
+
+void dashed_circle(benchmark::State& state) {
+    set_up();
+    for (auto _ : state) {
+        double cx = 0, cy = 0;
+        draw_ops.draw_arc(3, cx, cy, 200, 0, FULL_CIRCLE, false, 1, 0);
+    }
+    tear_down();
+}
+BENCHMARK(dashed_circle);
+
+}  // namespace
+
+BENCHMARK_MAIN();
