@@ -24,7 +24,9 @@ struct Pt2 {
     double x, y;
 };
 
-Pt2 lerp(Pt2 a, Pt2 b, double f) { return {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)}; }
+Pt2 lerp(Pt2 a, Pt2 b, double f) {
+    return {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)};
+}
 
 // A point of the entity's plane on the screen: at the entity elevation, through the
 // extrusion and the view.
@@ -53,8 +55,7 @@ void chord(const Screen& a, const Screen& b, int16_t colour) {
     if (entity_state.has_thickness) draw_thickness_edge(a.ix, a.iy, b.ix, b.iy, colour);
 }
 
-void band(const Screen& o1, const Screen& o2, const Screen& i1, const Screen& i2,
-          int16_t colour) {
+void band(const Screen& o1, const Screen& o2, const Screen& i1, const Screen& i2, int16_t colour) {
     draw_quad(o1.ix, o1.iy, o2.ix, o2.iy, i1.ix, i1.iy, i2.ix, i2.iy, colour);
 }
 
@@ -74,7 +75,9 @@ struct Band {
     double outer0, inner0, outer_step, inner_step;
     int n;
     bool narrows;
-    double outer(int i) const { return narrows ? outer0 - i * outer_step : outer0 + i * outer_step; }
+    double outer(int i) const {
+        return narrows ? outer0 - i * outer_step : outer0 + i * outer_step;
+    }
     double inner(int i) const {
         if (narrows) return inner0 + i * inner_step;
         if (i == n && inner_step * n >= inner0) return 0;  // reaches the centre exactly
@@ -131,7 +134,8 @@ int set_up_pattern(ArcPattern& p, double radius, double sweep, bool with_inserts
         double leftover;
         if (full_circle) {
             // A whole number of patterns fills the circle.
-            for (int j = 0; j < k; ++j) rec.dash_pixels[j] = rec.dashes[j] * (length / std::floor(m));
+            for (int j = 0; j < k; ++j)
+                rec.dash_pixels[j] = rec.dashes[j] * (length / std::floor(m));
             leftover = 0;
         } else {
             leftover = (m - std::floor(m)) * rec.unit_length;
@@ -246,8 +250,7 @@ void draw_arc_dashed(int16_t colour, double& cx, double& cy, double radius, doub
 }
 
 void draw_wide_arc_plain(int16_t colour, double& cx, double& cy, double radius, double start,
-                         double sweep, bool with_inserts, double start_width,
-                         double end_width) {
+                         double sweep, bool with_inserts, double start_width, double end_width) {
     const int n = chord_count(radius, sweep, with_inserts);
     const double delta = sweep / n;
     const Band b = make_band(radius, start_width, end_width, n);
@@ -257,16 +260,17 @@ void draw_wide_arc_plain(int16_t colour, double& cx, double& cy, double radius, 
     thickness_at(outer, so, with_inserts);
     for (int i = 1; i <= n; ++i) {
         const double angle = start + i * delta;
-        const Screen no = to_screen_at_elevation(on_circle(cx, cy, b.outer(i), angle), with_inserts);
-        const Screen ni = to_screen_at_elevation(on_circle(cx, cy, b.inner(i), angle), with_inserts);
+        const Screen no =
+            to_screen_at_elevation(on_circle(cx, cy, b.outer(i), angle), with_inserts);
+        const Screen ni =
+            to_screen_at_elevation(on_circle(cx, cy, b.inner(i), angle), with_inserts);
         band(so, no, si, ni, colour);
         so = no, si = ni;
     }
 }
 
 void draw_wide_arc_dashed(int16_t colour, double& cx, double& cy, double radius, double start,
-                          double sweep, bool with_inserts, double start_width,
-                          double end_width) {
+                          double sweep, bool with_inserts, double start_width, double end_width) {
     const int n = chord_count(radius, sweep, with_inserts);
     ArcPattern p;
     // No full-circle case: the leftover is always split between the two ends.

@@ -27,7 +27,6 @@ void draw_arc_dashed(int16_t colour, double& cx, double& cy, double radius, doub
 void draw_wide_arc_plain(int16_t colour, double& cx, double& cy, double radius, double start,
                          double sweep, bool with_inserts, double start_width, double end_width);
 void draw_wide_arc_dashed(int16_t colour, double& cx, double& cy, double radius, double start,
-                          double sweep, bool with_inserts, double start_width,
-                          double end_width);
+                          double sweep, bool with_inserts, double start_width, double end_width);
 
 }  // namespace virda

@@ -23,8 +23,7 @@ void init_draw_ops() {
 
 void select_line_ops() {
     draw_ops.draw_arc = render.linetypes_enabled ? draw_arc_dashed : draw_arc_plain;
-    draw_ops.draw_wide_arc =
-        render.linetypes_enabled ? draw_wide_arc_dashed : draw_wide_arc_plain;
+    draw_ops.draw_wide_arc = render.linetypes_enabled ? draw_wide_arc_dashed : draw_wide_arc_plain;
 }
 
 void select_text_op() {

@@ -12,8 +12,8 @@ namespace virda {
 // %% escapes); rotation (radians); width factor; generation (2 backwards, 4 upside down);
 // style index.
 using TextOp = void (*)(int16_t colour, double x, double y, double z, double height,
-                        const char* text, double rotation, double width_factor,
-                        uint8_t generation, uint8_t style);
+                        const char* text, double rotation, double width_factor, uint8_t generation,
+                        uint8_t style);
 using LineOp = void (*)(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t colour);
 // colour; centre (written back when return_point is 1: end point, 2: start point); radius,
 // start angle, sweep (radians, counter-clockwise, sweep positive); full_circle starts at
@@ -22,8 +22,7 @@ using ArcOp = void (*)(int16_t colour, double& cx, double& cy, double radius, do
                        double sweep, bool with_inserts, uint8_t full_circle, int return_point);
 // colour; centre; radius, start angle, sweep; start and end width.
 using WideArcOp = void (*)(int16_t colour, double& cx, double& cy, double radius, double start,
-                           double sweep, bool with_inserts, double start_width,
-                           double end_width);
+                           double sweep, bool with_inserts, double start_width, double end_width);
 
 struct DrawOps {
     TextOp draw_text = nullptr;

@@ -27,12 +27,14 @@ struct Edge {
 struct EdgeTable {
     Edge edges[4];
     int count = 0;
-    int activated = 0;  // entries [0, activated) have been activated
+    int activated = 0;   // entries [0, activated) have been activated
     int active[4] = {};  // indexes of the active edges, sorted by x_at
     int active_count = 0;
 };
 
-bool same(const Corner& a, const Corner& b) { return a.x == b.x && a.y == b.y; }
+bool same(const Corner& a, const Corner& b) {
+    return a.x == b.x && a.y == b.y;
+}
 
 void line(const Corner& a, const Corner& b, int16_t colour) {
     LineOp op = draw_ops.draw_line_solid;

@@ -44,12 +44,12 @@ struct Side {
 };
 
 Side make_side(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double n) {
-    return {{x1, y1},
-            (static_cast<double>(x2) - x1) / n,
-            (static_cast<double>(y2) - y1) / n};
+    return {{x1, y1}, (static_cast<double>(x2) - x1) / n, (static_cast<double>(y2) - y1) / n};
 }
 
-void solid(Pt a, Pt b, int16_t colour) { draw_ops.draw_line_solid(a.x, a.y, b.x, b.y, colour); }
+void solid(Pt a, Pt b, int16_t colour) {
+    draw_ops.draw_line_solid(a.x, a.y, b.x, b.y, colour);
+}
 
 void piece_with_edge(Pt a, Pt b, int16_t colour) {
     solid(a, b, colour);
@@ -80,9 +80,9 @@ void visible_range(const Side& s, double margin, double& t0, double& t1) {
 // those near the viewport. Returns 0 when the visible part holds more repetitions than the
 // screen can show (the caller then draws solid).
 struct RepetitionPlan {
-    int64_t count = 0;     // full repetitions, trunc(n)
-    int64_t first = 1;     // the first of the repetitions 1.. that is walked
-    int64_t last = 0;      // the last walked (inclusive)
+    int64_t count = 0;  // full repetitions, trunc(n)
+    int64_t first = 1;  // the first of the repetitions 1.. that is walked
+    int64_t last = 0;   // the last walked (inclusive)
 };
 
 int plan_repetitions(const LinetypeRecord& lt, double n, double a0, const Side* sides,
@@ -119,8 +119,7 @@ int plan_repetitions(const LinetypeRecord& lt, double n, double a0, const Side* 
     const double lo = std::floor((t0 - after_first) / total);
     const double hi = std::ceil((t1 - after_first) / total) + 1;
     plan.first = static_cast<int64_t>(std::clamp(lo, 1.0, static_cast<double>(plan.count)));
-    plan.last = static_cast<int64_t>(
-        std::clamp(hi, 0.0, static_cast<double>(plan.count - 1)));
+    plan.last = static_cast<int64_t>(std::clamp(hi, 0.0, static_cast<double>(plan.count - 1)));
     return plan.last - plan.first + 1 <= DASH_VISIBLE_LIMIT;
 }
 
@@ -180,7 +179,9 @@ LinetypeRecord* current_linetype() {
     return &tables.linetypes[entity_state.entity_linetype];
 }
 
-void install_linetype_query() { set_linetype_query(linetype_query); }
+void install_linetype_query() {
+    set_linetype_query(linetype_query);
+}
 
 void prepare_linetypes() {
     if (!tables.linetypes) return;

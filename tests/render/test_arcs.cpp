@@ -45,13 +45,22 @@ TEST_F(Arcs, ChordCountsAtTheThresholdsOfBothResolutions) {
         int chords;
     };
     const Case cases[] = {
-        {0, 2, FULL_CIRCLE, 4},      {0, 3, FULL_CIRCLE, 5},     {0, 349, FULL_CIRCLE, 40},
-        {0, 350, FULL_CIRCLE, 80},   {0, 400, FULL_CIRCLE, 80},  {0, 100, PI / 2, 7},
-        {1, 4, FULL_CIRCLE, 4},      {1, 5, FULL_CIRCLE, 5},     {1, 999, FULL_CIRCLE, 40},
-        {1, 1000, FULL_CIRCLE, 80},  {1, 400, FULL_CIRCLE, 27},  {1, 599, FULL_CIRCLE, 27},
+        {0, 2, FULL_CIRCLE, 4},
+        {0, 3, FULL_CIRCLE, 5},
+        {0, 349, FULL_CIRCLE, 40},
+        {0, 350, FULL_CIRCLE, 80},
+        {0, 400, FULL_CIRCLE, 80},
+        {0, 100, PI / 2, 7},
+        {1, 4, FULL_CIRCLE, 4},
+        {1, 5, FULL_CIRCLE, 5},
+        {1, 999, FULL_CIRCLE, 40},
+        {1, 1000, FULL_CIRCLE, 80},
+        {1, 400, FULL_CIRCLE, 27},
+        {1, 599, FULL_CIRCLE, 27},
         {0, 100, 0, 1},
         // A damaged sweep is bounded instead of drawing for ever.
-        {0, 400, 1e300, ARC_MAX_CHORDS}, {0, 400, std::nan(""), 1},
+        {0, 400, 1e300, ARC_MAX_CHORDS},
+        {0, 400, std::nan(""), 1},
     };
     for (const Case& c : cases) {
         set_render_settings(0, 0, 0, c.low);
@@ -72,7 +81,7 @@ TEST_F(Arcs, AnArcFrom350To10DegreesSweepsTwentyDegreesThroughAngleZero) {
     arc_start_and_sweep(350 * PI / 180, 10 * PI / 180, start, sweep);
     double cx = 0, cy = 0;
     draw_arc_plain(1, cx, cy, 100, start, sweep, false, 0, 0);
-    ASSERT_EQ(recorded.size(), 2u);  // trunc(20/360 * 26) + 1
+    ASSERT_EQ(recorded.size(), 2u);       // trunc(20/360 * 26) + 1
     EXPECT_EQ(recorded.front().x1, 248);  // 150 + 100 cos 350 deg, truncated
     EXPECT_EQ(recorded.front().y1, 117);  // 100 - 100 sin 350 deg
     EXPECT_EQ(recorded.back().x2, 248);

@@ -35,8 +35,8 @@ TEST_F(DrawOpsTable, WithLinetypesOffADashedLineEntityIsDrawnSolid) {
     double x1 = 10, y1 = 0, z1 = 0, x2 = 110, y2 = 0, z2 = 0;
     viewport_now().offset_y = 50;
     const double n = line_to_screen(x1, y1, z1, x2, y2, z2, false);
-    draw_line_dashed(pixel_to_int32(x1), pixel_to_int32(y1), pixel_to_int32(x2),
-                     pixel_to_int32(y2), 1, n);
+    draw_line_dashed(pixel_to_int32(x1), pixel_to_int32(y1), pixel_to_int32(x2), pixel_to_int32(y2),
+                     1, n);
     EXPECT_EQ(recorded, (std::vector<Seg>{{10, 50, 110, 50}}));
 }
 

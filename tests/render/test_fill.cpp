@@ -26,7 +26,7 @@ TEST_F(Fill, SquareFillsItsRowsBelowTheUpperEdgeInAlternatingDirections) {
     for (size_t i = 0; i < recorded.size(); ++i) {
         const int y = 20 - static_cast<int>(i);
         const Seg want = recorded[0].x1 == 10 ? (i % 2 ? Seg{20, y, 10, y} : Seg{10, y, 20, y})
-                                               : (i % 2 ? Seg{10, y, 20, y} : Seg{20, y, 10, y});
+                                              : (i % 2 ? Seg{10, y, 20, y} : Seg{20, y, 10, y});
         EXPECT_EQ(recorded[i], want) << i;
     }
     draw_on_screen();
@@ -96,9 +96,12 @@ TEST_F(Fill, FillsAreClippedToTheViewport) {
     const Case cases[] = {
         {"taller than the viewport", {60, -1000, 70, -1000, 70, 1000, 60, 1000}, 60, 20, 70, 60},
         {"far beyond every edge",
-         {-2000000000, -2000000000, 2000000000, -2000000000, 2000000000, 2000000000,
-          -2000000000, 2000000000},
-         50, 20, 99, 60},
+         {-2000000000, -2000000000, 2000000000, -2000000000, 2000000000, 2000000000, -2000000000,
+          2000000000},
+         50,
+         20,
+         99,
+         60},
         {"left of the viewport", {0, 30, 40, 30, 40, 50, 0, 50}, 1, 1, 0, 0},
         {"below the viewport", {60, 100, 70, 100, 70, 150, 60, 150}, 1, 1, 0, 0},
     };

@@ -9,13 +9,15 @@ namespace {
 
 using Lines = RenderTest;
 
-Seg dot(int x, int y) { return {x, y, x, y}; }
+Seg dot(int x, int y) {
+    return {x, y, x, y};
+}
 
 TEST_F(Lines, DashDotOnFourRepetitionsIsCentredWithQuarterDashesAtBothEnds) {
     use_pattern({0.5, -0.25, 0, -0.25});
     draw_line_dashed(0, 100, 400, 100, 1, 4.0);
     const std::vector<Seg> want = {
-        {0, 100, 25, 100},   dot(50, 100),  {75, 100, 125, 100}, dot(150, 100),
+        {0, 100, 25, 100},    dot(50, 100),  {75, 100, 125, 100},  dot(150, 100),
         {175, 100, 225, 100}, dot(250, 100), {275, 100, 299, 100},  // clipped at the edge
     };
     EXPECT_EQ(recorded, want);
@@ -26,9 +28,9 @@ TEST_F(Lines, DashDotOnFourRepetitionsIsCentredWithQuarterDashesAtBothEnds) {
     viewport_now().clip_right = 1000;
     draw_line_dashed(400, 100, 0, 100, 1, 4.0);
     const std::vector<Seg> back = {
-        {400, 100, 375, 100}, dot(350, 100), {325, 100, 275, 100}, dot(250, 100),
-        {225, 100, 175, 100}, dot(150, 100), {125, 100, 75, 100},  dot(50, 100),
-        {25, 100, 0, 100},
+        {400, 100, 375, 100}, dot(350, 100),        {325, 100, 275, 100},
+        dot(250, 100),        {225, 100, 175, 100}, dot(150, 100),
+        {125, 100, 75, 100},  dot(50, 100),         {25, 100, 0, 100},
     };
     EXPECT_EQ(recorded, back);
 }
@@ -109,8 +111,8 @@ TEST_F(Lines, SolidsFillInPlanViewsAndOutlineOtherwise) {
 
 TEST_F(Lines, WideSegmentsAreQuadrilateralsEvenWhenThePatternStartsWithADot) {
     // Sides a-b along y = 10 and c-d along y = 20, from x = 0 to 250.
-    std::vector<Seg> plain = {{0, 10, 250, 10}, {0, 20, 250, 20}, {0, 10, 0, 20},
-                              {250, 10, 250, 20}};
+    std::vector<Seg> plain = {
+        {0, 10, 250, 10}, {0, 20, 250, 20}, {0, 10, 0, 20}, {250, 10, 250, 20}};
     draw_wide_segment(0, 10, 250, 10, 0, 20, 250, 20, 1, 0.5);
     EXPECT_EQ(recorded, plain);
 
@@ -119,9 +121,9 @@ TEST_F(Lines, WideSegmentsAreQuadrilateralsEvenWhenThePatternStartsWithADot) {
     draw_wide_segment(0, 10, 250, 10, 0, 20, 250, 20, 1, 2.5);
     // First piece 0..25, the dot at 125 as a cross-line, last piece 225..250.
     const std::vector<Seg> want = {
-        {0, 10, 25, 10},     {0, 20, 25, 20},     {0, 10, 0, 20},     {25, 10, 25, 20},
-        {125, 10, 125, 10},  {125, 20, 125, 20},  {125, 10, 125, 20}, {125, 10, 125, 20},
-        {225, 10, 250, 10},  {225, 20, 250, 20},  {225, 10, 225, 20}, {250, 10, 250, 20},
+        {0, 10, 25, 10},    {0, 20, 25, 20},    {0, 10, 0, 20},     {25, 10, 25, 20},
+        {125, 10, 125, 10}, {125, 20, 125, 20}, {125, 10, 125, 20}, {125, 10, 125, 20},
+        {225, 10, 250, 10}, {225, 20, 250, 20}, {225, 10, 225, 20}, {250, 10, 250, 20},
     };
     EXPECT_EQ(recorded, want);
 }
