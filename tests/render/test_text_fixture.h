@@ -68,6 +68,7 @@ class TextTest : public RenderTest {
         RenderTest::TearDown();
     }
 
+  public:
     // host: a path below the temporary top ("c/TXT.SHX", "home/TXT.SHX").
     void write_file(const std::string& host, const std::vector<uint8_t>& bytes) {
         std::filesystem::path p = top + "/" + host;
