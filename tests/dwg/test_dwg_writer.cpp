@@ -348,8 +348,10 @@ TEST(DwgWriter, BlockOffsetsAreRelativeAndTwentyFourBits) {
     uint32_t rec = w.layout.block_table;
     uint32_t second = w.layout.block_definitions[1] - w.layout.blocks_start;
     EXPECT_EQ(second, 24u + 2000 * 32 + 8);
-    EXPECT_EQ(f[rec + 33] | f[rec + 34] << 8 | f[rec + 35] << 16, 0x123456);
-    EXPECT_EQ(uint32_t(f[rec + 45 + 33] | f[rec + 45 + 34] << 8 | f[rec + 45 + 35] << 16), second);
+    // "AC1009" records have the 0xFFFF field between the name and the offset.
+    EXPECT_EQ(f[rec + 33] | f[rec + 34] << 8, 0xFFFF);
+    EXPECT_EQ(f[rec + 35] | f[rec + 36] << 8 | f[rec + 37] << 16, 0x123456);
+    EXPECT_EQ(uint32_t(f[rec + 45 + 35] | f[rec + 45 + 36] << 8 | f[rec + 45 + 37] << 16), second);
 }
 
 // Jumps: the target goes into layer (low 16 bits) and opts (high 8); relative ones set

@@ -533,7 +533,7 @@ std::vector<uint8_t> DwgWriter::build() {
     L.entities_end = pos;
 
     size_t lt_size = linetype_record_size;
-    for (const LinetypeSpec& lt : linetypes) lt_size = std::max(lt_size, 91 + 8 * lt.dashes.size());
+    for (const LinetypeSpec& lt : linetypes) lt_size = std::max(lt_size, (has_field_after_name() ? 93 : 91) + 8 * lt.dashes.size());
 
     pos += table_gap;
     L.block_table = pos;
@@ -639,6 +639,7 @@ std::vector<uint8_t> DwgWriter::build() {
         std::vector<uint8_t> r;
         put_u8(r, blocks[i].flags);
         put_fixed(r, blocks[i].name, 32);
+        if (has_field_after_name()) put_u16(r, 0xFFFF);
         uint32_t off = blocks[i].offset ? *blocks[i].offset : L.block_definitions[i] - L.blocks_start;
         put_u16(r, uint16_t(off));
         put_u8(r, uint8_t(off >> 16));
@@ -650,6 +651,7 @@ std::vector<uint8_t> DwgWriter::build() {
         std::vector<uint8_t> r;
         put_u8(r, l.flags);
         put_fixed(r, l.name, 32);
+        if (has_field_after_name()) put_u16(r, 0xFFFF);
         put_u16(r, uint16_t(l.colour));
         put_u16(r, l.linetype);
         r.resize(layer_record_size, 0);
@@ -660,6 +662,7 @@ std::vector<uint8_t> DwgWriter::build() {
         std::vector<uint8_t> r;
         put_u8(r, s.flags);
         put_fixed(r, s.name, 32);
+        if (has_field_after_name()) put_u16(r, 0xFFFF);
         put_f64(r, s.height);
         put_f64(r, s.width_factor);
         put_f64(r, s.oblique);
@@ -674,6 +677,7 @@ std::vector<uint8_t> DwgWriter::build() {
         std::vector<uint8_t> r;
         put_u8(r, lt.flags);
         put_fixed(r, lt.name, 32);
+        if (has_field_after_name()) put_u16(r, 0xFFFF);
         put_fixed(r, lt.description, 48);
         put_u8(r, lt.alignment);
         put_u8(r, lt.dash_count ? *lt.dash_count : uint8_t(lt.dashes.size()));

@@ -205,6 +205,8 @@ public:
 
     std::string version;
     bool is_r10() const { return version.compare(0, 6, "AC1006") >= 0; }
+    // "AC1009" table records carry a 16-bit field (0xFFFF) right after the name.
+    bool has_field_after_name() const { return version.compare(0, 6, "AC1009") >= 0; }
 
     HeaderValues header;
     uint32_t entities_start;     // default by version (the size of real headers)
