@@ -158,6 +158,52 @@ TEST_F(StartUp, FileArgumentSetsTheFileManagersPlace) {
     EXPECT_EQ(view_command_line_file(only_switches.argc(), only_switches.argv.data()), 0);
 }
 
+TEST_F(StartUp, DirectoryArgumentSetsTheScanStart) {
+    root.make_dir("c/A/B");
+    root.make_dir("d/SUB");
+    struct Case {
+        const char* arg;
+        const char* current_dir;  // of C: before the call
+        int taken;
+        const char* drive_text;
+        const char* current_path;
+        const char* label;  // before the blanks
+        int path_end;
+        int drive;
+    };
+    const Case cases[] = {
+        {"c:\\a\\b", "\\", 1, "C:\\A\\B", "\\A\\B", ".\\B", 2, 3},
+        {"\\A", "\\", 1, "C:\\A", "\\A", ".\\A", 0, 3},
+        {"C:\\A\\", "\\", 1, "C:\\A", "\\A", ".\\A", 0, 3},  // trailing backslash dropped
+        {"A", "\\", 1, "C:\\A", "\\A", ".\\A", 0, 3},            // a name in the current directory
+        {"B", "\\A", 1, "C:\\A\\B", "\\A\\B", ".\\B", 2, 3},
+        {"A\\B", "\\", 1, "C:\\A\\B", "\\A\\B", ".\\B", 2, 3},      // a path below the current directory
+        {"C:\\", "\\", 1, "C:", "\\", ".\\", 0, 3},                // the root: the whole drive
+        {"D:\\SUB", "\\", 1, "D:\\SUB", "\\SUB", ".\\SUB", 0, 4},     // another drive is scanned
+        {"D:", "\\", 0, "C:", "\\", "", 0, 3},                       // a drive argument
+        {"NOPE", "\\", 0, "C:", "\\", "", 0, 3},
+        {"/ACAD", "\\", 0, "C:", "\\", "", 0, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.arg);
+        ASSERT_EQ(dos::chdir((std::string("C:") + k.current_dir).c_str()), 0);
+        shell.current_drive = 3;
+        std::snprintf(shell.current_path, sizeof shell.current_path, "\\");
+        reset_start_up();
+        char drive_text[DRIVE_TEXT_SIZE] = "C:";
+        EXPECT_EQ(take_directory_argument(k.arg, drive_text), k.taken);
+        EXPECT_STREQ(drive_text, k.drive_text);
+        EXPECT_STREQ(shell.current_path, k.current_path);
+        EXPECT_EQ(shell.current_drive, k.drive);
+        if (k.taken) {
+            std::string label = k.label;
+            label.resize(ROOT_LABEL_WIDTH, ' ');
+            EXPECT_EQ(std::string(start_up.root_label), label);
+            EXPECT_EQ(start_up.current_path_end, k.path_end);
+        }
+    }
+}
+
 TEST_F(StartUp, DriveArgumentAndDirectoryTest) {
     root.make_dir("d/SUB");
     struct Case {
