@@ -101,8 +101,7 @@ void read_font_index(uint8_t style) {
         // left out, but their bytes still count for the offsets of the ones after them.
         // Shape 0 is the font's description; it counts only as the first entry of a text
         // font, so that a defined shape 0 always means a text font.
-        if (number < SHAPE_COUNT && (number != 0 || (i == 0 && first_shape == 0)) &&
-            length > 0) {
+        if (number < SHAPE_COUNT && (number != 0 || (i == 0 && first_shape == 0)) && length > 0) {
             set_shape_offset(s, number, running);
             lengths[number] = length;
         }
@@ -136,30 +135,30 @@ int font_search_path(int place, const char* font_name, char* out, size_t size) {
     const char* vp_sep = std::strlen(vp_dir) > 3 ? "\\" : "";
     const char* acad = dos::getenv("ACAD");
     switch (place) {
-    case 0:
-        n = std::snprintf(out, size, "%s.shx", font_name);
-        break;
-    case 1: {
-        char dir[PATH_SIZE];
-        program_directory(dir, sizeof dir);
-        n = std::snprintf(out, size, "%s%s.shx", dir, font_name);
-        break;
-    }
-    case 2:
-        n = std::snprintf(out, size, "%s%s%s.shx", vp_dir, vp_sep, font_name);
-        break;
-    case 3:
-        if (acad) {
-            size_t len = std::strlen(acad);
-            const char* sep = len > 0 && acad[len - 1] == '\\' ? "" : "\\";
-            n = std::snprintf(out, size, "%s%s%s.shx", acad, sep, font_name);
-        } else {
-            // Without ACAD the viewport's directory is tried once more.
-            n = std::snprintf(out, size, "%s%s%s.shx", vp_dir, vp_sep, font_name);
+        case 0:
+            n = std::snprintf(out, size, "%s.shx", font_name);
+            break;
+        case 1: {
+            char dir[PATH_SIZE];
+            program_directory(dir, sizeof dir);
+            n = std::snprintf(out, size, "%s%s.shx", dir, font_name);
+            break;
         }
-        break;
-    default:
-        break;
+        case 2:
+            n = std::snprintf(out, size, "%s%s%s.shx", vp_dir, vp_sep, font_name);
+            break;
+        case 3:
+            if (acad) {
+                size_t len = std::strlen(acad);
+                const char* sep = len > 0 && acad[len - 1] == '\\' ? "" : "\\";
+                n = std::snprintf(out, size, "%s%s%s.shx", acad, sep, font_name);
+            } else {
+                // Without ACAD the viewport's directory is tried once more.
+                n = std::snprintf(out, size, "%s%s%s.shx", vp_dir, vp_sep, font_name);
+            }
+            break;
+        default:
+            break;
     }
     return n >= 0 && static_cast<size_t>(n) < size;
 }

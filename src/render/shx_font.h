@@ -49,7 +49,7 @@ int font_search_path(int place, const char* font_name, char* out, size_t size);
 int open_font(uint8_t style);
 
 // The style's font data, read by the index loader into the record's font data area.
-double font_scale(uint8_t style);  // vector unit per unit of text height
+double font_scale(uint8_t style);                 // vector unit per unit of text height
 uint32_t shape_offset(uint8_t style, int shape);  // 0: not defined
 
 // Reads the definition of a shape of the current font into out (at most size bytes): the

@@ -16,13 +16,11 @@ inline constexpr uint8_t STYLE_VERTICAL = 4;  // style flags bit 2
 // the shape number.
 
 // With the style's SHX file, each character the shape of its code.
-void draw_text_shapes(int16_t colour, double x, double y, double z, double height,
-                      const char* text, double rotation, double width_factor,
-                      uint8_t generation, uint8_t style);
+void draw_text_shapes(int16_t colour, double x, double y, double z, double height, const char* text,
+                      double rotation, double width_factor, uint8_t generation, uint8_t style);
 // With the built-in stroke font.
-void draw_text_plain(int16_t colour, double x, double y, double z, double height,
-                     const char* text, double rotation, double width_factor, uint8_t generation,
-                     uint8_t style);
+void draw_text_plain(int16_t colour, double x, double y, double z, double height, const char* text,
+                     double rotation, double width_factor, uint8_t generation, uint8_t style);
 
 // Shape interpreter state of one draw_text_shapes call (pen position in text frame units).
 struct ShapeState {

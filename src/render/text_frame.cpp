@@ -5,9 +5,9 @@
 #include "geometry/inserts.h"
 #include "geometry/vector.h"
 #include "geometry/view.h"
-#include "render/text_draw.h"
 #include "render/arcs.h"
 #include "render/lines.h"
+#include "render/text_draw.h"
 
 namespace virda {
 
@@ -68,11 +68,19 @@ int is_digit(char c) {
 // After "%%": the letter codes both drawers share, -1 for another character.
 int escape_letter(char c) {
     switch (c) {
-    case '%': return 37;
-    case 'c': case 'C': return 129;
-    case 'd': case 'D': return 127;
-    case 'p': case 'P': return 128;
-    default: return -1;
+        case '%':
+            return 37;
+        case 'c':
+        case 'C':
+            return 129;
+        case 'd':
+        case 'D':
+            return 127;
+        case 'p':
+        case 'P':
+            return 128;
+        default:
+            return -1;
     }
 }
 

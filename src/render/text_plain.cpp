@@ -20,31 +20,30 @@ void draw_glyph(int code, double& pen, int16_t colour) {
     double cx = 0, cy = 0;
     for (const StrokeRecord* r = stroke_glyph(code);; ++r) {
         switch (r->op) {
-        case STROKE_END:
-            pen += r->a + GLYPH_SPACING;
-            return;
-        case STROKE_TO: {
-            double x = pen + r->a, y = r->b - STROKE_BASELINE;
-            draw_frame_stroke(cx, cy, x, y, colour);
-            cx = x, cy = y;
-            break;
-        }
-        default: {
-            double x1 = pen + r->a, y1 = r->b - STROKE_BASELINE;
-            double x2 = pen + r->c, y2 = r->d - STROKE_BASELINE;
-            draw_frame_stroke(x1, y1, x2, y2, colour);
-            cx = x2, cy = y2;
-            break;
-        }
+            case STROKE_END:
+                pen += r->a + GLYPH_SPACING;
+                return;
+            case STROKE_TO: {
+                double x = pen + r->a, y = r->b - STROKE_BASELINE;
+                draw_frame_stroke(cx, cy, x, y, colour);
+                cx = x, cy = y;
+                break;
+            }
+            default: {
+                double x1 = pen + r->a, y1 = r->b - STROKE_BASELINE;
+                double x2 = pen + r->c, y2 = r->d - STROKE_BASELINE;
+                draw_frame_stroke(x1, y1, x2, y2, colour);
+                cx = x2, cy = y2;
+                break;
+            }
         }
     }
 }
 
 }  // namespace
 
-void draw_text_plain(int16_t colour, double x, double y, double z, double height,
-                     const char* text, double rotation, double width_factor, uint8_t generation,
-                     uint8_t style) {
+void draw_text_plain(int16_t colour, double x, double y, double z, double height, const char* text,
+                     double rotation, double width_factor, uint8_t generation, uint8_t style) {
     (void)style;  // the built-in font serves every style
     // As in the SHX drawer: no height, nothing drawn; no width factor, a width factor of 1.
     if (!text || !std::isfinite(height) || height == 0) return;

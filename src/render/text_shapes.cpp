@@ -5,11 +5,11 @@
 #include "dwg/tables.h"
 #include "geometry/inserts.h"
 #include "geometry/viewport.h"
+#include "render/arcs.h"
+#include "render/lines.h"
 #include "render/shx_font.h"
 #include "render/text_draw.h"
 #include "render/text_frame.h"
-#include "render/arcs.h"
-#include "render/lines.h"
 
 namespace virda {
 
@@ -29,8 +29,8 @@ constexpr long SHAPE_COMMAND_BUDGET = 1L << 17;
 constexpr float SHAPE_GREEK_PIXELS = 4.5f;
 
 constexpr double VECTOR_DIRECTIONS[16][2] = {
-    {1, 0},   {1, 0.5},   {1, 1},   {0.5, 1},   {0, 1},   {-0.5, 1}, {-1, 1},  {-1, 0.5},
-    {-1, 0},  {-1, -0.5}, {-1, -1}, {-0.5, -1}, {0, -1},  {0.5, -1}, {1, -1},  {1, -0.5},
+    {1, 0},  {1, 0.5},   {1, 1},   {0.5, 1},   {0, 1},  {-0.5, 1}, {-1, 1}, {-1, 0.5},
+    {-1, 0}, {-1, -0.5}, {-1, -1}, {-0.5, -1}, {0, -1}, {0.5, -1}, {1, -1}, {1, -0.5},
 };
 
 constexpr double OCTANT_DIRECTIONS[8][2] = {
@@ -180,88 +180,89 @@ void run_shape(int shape, int depth) {
             continue;
         }
         switch (code) {
-        case 1:
-            if (act) pen_down = true;
-            break;
-        case 2:
-            if (act) pen_down = false;
-            break;
-        case 3: {
-            int n = b.s8();
-            if (act && n != 0) s.vector_unit /= n;  // a divisor of 0 is ignored
-            break;
-        }
-        case 4: {
-            int n = b.s8();
-            if (act) s.vector_unit *= n;
-            break;
-        }
-        case 5:
-            if (act && s.stack_count < 4) {
-                s.stack_x[s.stack_count] = s.pen_x;
-                s.stack_y[s.stack_count] = s.pen_y;
-                ++s.stack_count;
+            case 1:
+                if (act) pen_down = true;
+                break;
+            case 2:
+                if (act) pen_down = false;
+                break;
+            case 3: {
+                int n = b.s8();
+                if (act && n != 0) s.vector_unit /= n;  // a divisor of 0 is ignored
+                break;
             }
-            break;
-        case 6:
-            if (act && s.stack_count > 0) {
-                --s.stack_count;
-                s.pen_x = s.stack_x[s.stack_count];
-                s.pen_y = s.stack_y[s.stack_count];
+            case 4: {
+                int n = b.s8();
+                if (act) s.vector_unit *= n;
+                break;
             }
-            break;
-        case 7: {
-            int sub = b.u8();
-            if (act && !b.ended && depth < SUBSHAPE_DEPTH_MAX && shape_offset(shx.loaded_style, sub)) {
-                run_shape(sub, depth + 1);
+            case 5:
+                if (act && s.stack_count < 4) {
+                    s.stack_x[s.stack_count] = s.pen_x;
+                    s.stack_y[s.stack_count] = s.pen_y;
+                    ++s.stack_count;
+                }
+                break;
+            case 6:
+                if (act && s.stack_count > 0) {
+                    --s.stack_count;
+                    s.pen_x = s.stack_x[s.stack_count];
+                    s.pen_y = s.stack_y[s.stack_count];
+                }
+                break;
+            case 7: {
+                int sub = b.u8();
+                if (act && !b.ended && depth < SUBSHAPE_DEPTH_MAX &&
+                    shape_offset(shx.loaded_style, sub)) {
+                    run_shape(sub, depth + 1);
+                }
+                break;
             }
-            break;
-        }
-        case 8: {
-            int dx = b.s8(), dy = b.s8();
-            if (act && !b.ended) displace(dx, dy, pen_down);
-            break;
-        }
-        case 9:
-            while (s.budget > 0) {
-                --s.budget;
+            case 8: {
                 int dx = b.s8(), dy = b.s8();
-                if (b.ended || (dx == 0 && dy == 0)) break;
-                if (act) displace(dx, dy, pen_down);
+                if (act && !b.ended) displace(dx, dy, pen_down);
+                break;
             }
-            break;
-        case 10: {
-            int r = b.u8(), spec = b.u8();
-            if (act && !b.ended) octant_arc(r, spec, pen_down);
-            break;
-        }
-        case 11: {
-            int so = b.u8(), eo = b.u8();
-            b.u8();  // radius, high byte: not used
-            int rl = b.u8(), spec = b.u8();
-            if (act && !b.ended) fractional_arc(so, eo, rl, spec, pen_down);
-            break;
-        }
-        case 12: {
-            int dx = b.s8(), dy = b.s8(), bulge = b.s8();
-            if (act && !b.ended) bulge_arc(dx, dy, bulge, pen_down);
-            break;
-        }
-        case 13:
-            while (s.budget > 0) {
-                --s.budget;
-                int dx = b.s8(), dy = b.s8();
-                if (b.ended || (dx == 0 && dy == 0)) break;
-                int bulge = b.s8();
-                if (b.ended) break;
-                if (act) bulge_arc(dx, dy, bulge, pen_down);
+            case 9:
+                while (s.budget > 0) {
+                    --s.budget;
+                    int dx = b.s8(), dy = b.s8();
+                    if (b.ended || (dx == 0 && dy == 0)) break;
+                    if (act) displace(dx, dy, pen_down);
+                }
+                break;
+            case 10: {
+                int r = b.u8(), spec = b.u8();
+                if (act && !b.ended) octant_arc(r, spec, pen_down);
+                break;
             }
-            break;
-        case 14:
-            if (act) vertical_only = true;
-            break;
-        default:  // 15: no such command
-            break;
+            case 11: {
+                int so = b.u8(), eo = b.u8();
+                b.u8();  // radius, high byte: not used
+                int rl = b.u8(), spec = b.u8();
+                if (act && !b.ended) fractional_arc(so, eo, rl, spec, pen_down);
+                break;
+            }
+            case 12: {
+                int dx = b.s8(), dy = b.s8(), bulge = b.s8();
+                if (act && !b.ended) bulge_arc(dx, dy, bulge, pen_down);
+                break;
+            }
+            case 13:
+                while (s.budget > 0) {
+                    --s.budget;
+                    int dx = b.s8(), dy = b.s8();
+                    if (b.ended || (dx == 0 && dy == 0)) break;
+                    int bulge = b.s8();
+                    if (b.ended) break;
+                    if (act) bulge_arc(dx, dy, bulge, pen_down);
+                }
+                break;
+            case 14:
+                if (act) vertical_only = true;
+                break;
+            default:  // 15: no such command
+                break;
         }
         if (b.ended) return;
     }
@@ -280,9 +281,8 @@ void draw_shape(int shape) {
     run_shape(shape, 0);
 }
 
-void draw_text_shapes(int16_t colour, double x, double y, double z, double height,
-                      const char* text, double rotation, double width_factor,
-                      uint8_t generation, uint8_t style) {
+void draw_text_shapes(int16_t colour, double x, double y, double z, double height, const char* text,
+                      double rotation, double width_factor, uint8_t generation, uint8_t style) {
     shape_state.reset();
     shape_state.colour = colour;
     // A height of 0 or one that is not a number draws nothing; a width factor of 0 (or not

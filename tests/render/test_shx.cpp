@@ -26,16 +26,28 @@ TEST_F(Shx, SearchesCurrentProgramViewportThenAcadDirectory) {
         double want_scale;
     };
     const std::vector<Case> cases = {
-        {"current first", {"c/TXT.SHX", "home/TXT.SHX", "d/DWG/TXT.SHX", "d/FONTS/TXT.SHX"},
-         "D:\\DWG", "D:\\FONTS", 1.0},
-        {"program directory", {nullptr, "home/TXT.SHX", "d/DWG/TXT.SHX"}, "D:\\DWG", nullptr,
+        {"current first",
+         {"c/TXT.SHX", "home/TXT.SHX", "d/DWG/TXT.SHX", "d/FONTS/TXT.SHX"},
+         "D:\\DWG",
+         "D:\\FONTS",
+         1.0},
+        {"program directory",
+         {nullptr, "home/TXT.SHX", "d/DWG/TXT.SHX"},
+         "D:\\DWG",
+         nullptr,
          1.0 / 2},
-        {"viewport subdirectory", {nullptr, nullptr, "d/DWG/TXT.SHX", "d/FONTS/TXT.SHX"},
-         "D:\\DWG", "D:\\FONTS", 1.0 / 3},
+        {"viewport subdirectory",
+         {nullptr, nullptr, "d/DWG/TXT.SHX", "d/FONTS/TXT.SHX"},
+         "D:\\DWG",
+         "D:\\FONTS",
+         1.0 / 3},
         {"viewport root", {nullptr, nullptr, "d/TXT.SHX"}, "D:\\", nullptr, 1.0 / 3},
         {"acad", {nullptr, nullptr, nullptr, "d/FONTS/TXT.SHX"}, "D:\\DWG", "D:\\FONTS", 1.0 / 4},
-        {"acad with backslash", {nullptr, nullptr, nullptr, "d/FONTS/TXT.SHX"}, "D:\\DWG",
-         "D:\\FONTS\\", 1.0 / 4},
+        {"acad with backslash",
+         {nullptr, nullptr, nullptr, "d/FONTS/TXT.SHX"},
+         "D:\\DWG",
+         "D:\\FONTS\\",
+         1.0 / 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,12 +78,11 @@ TEST_F(Shx, SearchPathsAddOneBackslashWhereNeeded) {
         std::vector<std::string> want;  // the four places
     };
     const std::vector<Case> cases = {
-        {"D:\\DWG", "D:\\FONTS",
+        {"D:\\DWG",
+         "D:\\FONTS",
          {"TXT.shx", "Z:\\TXT.shx", "D:\\DWG\\TXT.shx", "D:\\FONTS\\TXT.shx"}},
-        {"D:\\", "D:\\FONTS\\",
-         {"TXT.shx", "Z:\\TXT.shx", "D:\\TXT.shx", "D:\\FONTS\\TXT.shx"}},
-        {"C:\\A\\B", nullptr,
-         {"TXT.shx", "Z:\\TXT.shx", "C:\\A\\B\\TXT.shx", "C:\\A\\B\\TXT.shx"}},
+        {"D:\\", "D:\\FONTS\\", {"TXT.shx", "Z:\\TXT.shx", "D:\\TXT.shx", "D:\\FONTS\\TXT.shx"}},
+        {"C:\\A\\B", nullptr, {"TXT.shx", "Z:\\TXT.shx", "C:\\A\\B\\TXT.shx", "C:\\A\\B\\TXT.shx"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.viewport_dir);

@@ -32,11 +32,13 @@ TEST_F(Shapes, StraightCodesMoveThePenAsDrawn) {
         {"divide and multiply", {3, 2, 0x20, 4, 4, 0x10, 0}, {{0, 0, 10, 0}, {10, 0, 30, 0}}},
         {"divide by zero ignored", {3, 0, 0x10, 0}, {{0, 0, 10, 0}}},
         {"push move pop", {5, 0x20, 6, 0x14, 0}, {{0, 0, 20, 0}, {0, 0, 0, -10}}},
-        {"five pushes keep four", {5, 0x10, 5, 0x10, 5, 0x10, 5, 0x10, 5, 2, 6, 6, 6, 6, 6, 1, 0x14, 0},
+        {"five pushes keep four",
+         {5, 0x10, 5, 0x10, 5, 0x10, 5, 0x10, 5, 2, 6, 6, 6, 6, 6, 1, 0x14, 0},
          {{0, 0, 10, 0}, {10, 0, 20, 0}, {20, 0, 30, 0}, {30, 0, 40, 0}, {0, 0, 0, -10}}},
         {"pop with nothing saved", {6, 0x10, 0}, {{0, 0, 10, 0}}},
         {"one displacement", {8, 3, sb(-2), 0}, {{0, 0, 30, 20}}},
-        {"displacements to 0,0", {9, 1, 0, 0, 1, sb(-1), 0, 0, 0, 0x10, 0},
+        {"displacements to 0,0",
+         {9, 1, 0, 0, 1, sb(-1), 0, 0, 0, 0x10, 0},
          {{0, 0, 10, 0}, {10, 0, 10, -10}, {10, -10, 0, -10}, {0, -10, 10, -10}}},
         // The subshape starts with the pen down; the caller's pen stays up after it.
         {"subshape", {2, 7, 2, 0x10, 1, 0x10, 0}, {{0, 0, 10, 0}, {20, 0, 30, 0}}},
@@ -60,9 +62,9 @@ TEST_F(Shapes, AllSixteenVectorDirections) {
     for (int d = 0; d < 16; ++d) bytes.push_back(static_cast<uint8_t>(0x20 | d));
     bytes.push_back(0);
     shape_file({{1, "V", bytes}});
-    const double dir[16][2] = {{1, 0},  {1, .5},   {1, 1},   {.5, 1},  {0, 1},  {-.5, 1},
-                               {-1, 1}, {-1, .5},  {-1, 0},  {-1, -.5}, {-1, -1}, {-.5, -1},
-                               {0, -1}, {.5, -1},  {1, -1},  {1, -.5}};
+    const double dir[16][2] = {{1, 0},  {1, .5},  {1, 1},  {.5, 1},   {0, 1},   {-.5, 1},
+                               {-1, 1}, {-1, .5}, {-1, 0}, {-1, -.5}, {-1, -1}, {-.5, -1},
+                               {0, -1}, {.5, -1}, {1, -1}, {1, -.5}};
     std::vector<Seg> want;
     int x = 0, y = 0;
     for (auto& d : dir) {
@@ -130,6 +132,21 @@ TEST_F(Shapes, ArcCodesDrawThroughThePlainArcAndLeaveThePenAtTheirEnd) {
     }
 }
 
+TEST_F(Shapes, ExtrusionTurnsStrokesAndArcsOnce) {
+    // Extrusion (0, 0, -1) mirrors x. The arc drawer must not apply it a second time, nor the
+    // elevation, which the frame already carries.
+    shape_file({{1, "S", {10, 1, 0x02, 0x10, 0}}});
+    entity_state.has_extrusion = 1;
+    entity_state.entity_extrusion = {0, 0, -1};
+    entity_state.entity_elevation = 5;
+    std::vector<Seg> v = draw_one(1);
+    ASSERT_GE(v.size(), 3u);
+    expect_on_circle(v, v.size() - 1, 10, 0, 10);
+    EXPECT_EQ(last(v), (Seg{10, -10, 0, -10}));
+    EXPECT_EQ(entity_state.has_extrusion, 1);  // given back after the text
+    EXPECT_EQ(entity_state.entity_elevation, 5);
+}
+
 TEST_F(Shapes, SelfCallingSubshapesEndWithoutRecursingOn) {
     shape_file({{1, "LOOP", {0x10, 7, 1, 7, 1, 0}}});
     std::vector<Seg> v = draw_one(1, 0.001);
@@ -159,8 +176,8 @@ TEST_F(Text, ShapeEscapesSelectCodes) {
         {"%%D", {{0, 0, 0, -30}}},
         {"%%123", {{0, 0, 0, -20}}},
         {"%%999A", {{10, 0, 10, -10}}},  // 32, a space
-        {"ZA", {{0, 0, 0, -10}}},          // undefined: skipped, the pen stays
-        {"%%xA", {{0, 0, 0, -10}}},        // an unknown letter: code 0, not drawn
+        {"ZA", {{0, 0, 0, -10}}},        // undefined: skipped, the pen stays
+        {"%%xA", {{0, 0, 0, -10}}},      // an unknown letter: code 0, not drawn
         {"%%", {}},
     };
     for (const Case& c : cases) {
@@ -292,16 +309,20 @@ TEST_F(Text, BuiltInFontKeepsTheGivenGlyphs) {
     auto E = [](int w) { return StrokeRecord{STROKE_END, int8_t(w), 0, 0, 0}; };
     const std::vector<Case> cases = {
         {65, {L(0, 4, 0, 6), T(2, 10), T(4, 6), T(4, 4), L(0, 6, 4, 6), E(4)}},
-        {48, {L(0, 5, 0, 9), T(1, 10), T(2, 10), T(3, 9), T(3, 5), T(2, 4), T(1, 4), T(0, 5), E(3)}},
-        {103, {L(0, 3, 1, 2), T(3, 2), T(4, 3), T(4, 7), T(3, 8), T(1, 8), T(0, 7), T(0, 5),
-               T(1, 4), T(4, 4), E(4)}},
+        {48,
+         {L(0, 5, 0, 9), T(1, 10), T(2, 10), T(3, 9), T(3, 5), T(2, 4), T(1, 4), T(0, 5), E(3)}},
+        {103,
+         {L(0, 3, 1, 2), T(3, 2), T(4, 3), T(4, 7), T(3, 8), T(1, 8), T(0, 7), T(0, 5), T(1, 4),
+          T(4, 4), E(4)}},
         {127, {L(0, 9, 1, 10), T(2, 9), T(1, 8), T(0, 9), E(2)}},
         {128, {L(2, 10, 2, 6), L(0, 8, 4, 8), L(0, 5, 4, 5), E(4)}},
-        {129, {L(0, 6, 0, 8), T(1, 9), T(3, 9), T(4, 8), T(4, 6), T(3, 5), T(1, 5), T(0, 6),
-               L(0, 4, 4, 10), E(4)}},
+        {129,
+         {L(0, 6, 0, 8), T(1, 9), T(3, 9), T(4, 8), T(4, 6), T(3, 5), T(1, 5), T(0, 6),
+          L(0, 4, 4, 10), E(4)}},
     };
     auto same = [](const StrokeRecord& a, const StrokeRecord& b) {
-        return a.op == b.op && a.a == b.a && a.b == b.b && (a.op != STROKE_LINE || (a.c == b.c && a.d == b.d));
+        return a.op == b.op && a.a == b.a && a.b == b.b &&
+               (a.op != STROKE_LINE || (a.c == b.c && a.d == b.d));
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -340,7 +361,8 @@ TEST_F(Text, CorpusFontDrawsNarrowAndWideLetters) {
         draw_text_shapes(1, 0, 0, 0, 100, text, 0, 1, 0, 0);
         EXPECT_GT(recorded.size(), 0u) << text;
         int lo = 30000, hi = -30000;
-        for (const Seg& s : recorded) lo = std::min({lo, s.x1, s.x2}), hi = std::max({hi, s.x1, s.x2});
+        for (const Seg& s : recorded)
+            lo = std::min({lo, s.x1, s.x2}), hi = std::max({hi, s.x1, s.x2});
         return hi - lo;
     };
     int i = width("i"), w = width("W");

@@ -2,13 +2,13 @@
 // What the text and SHX tests share: the renderer's recorded lines (screen y = -drawing y,
 // nothing clipped), a temporary machine with drives C: (current, at its root), D: and the
 // home Z:, style records of the test's own, and the "Can't open:" messages recorded.
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <stdlib.h>
 
 #include "geometry/inserts.h"
 #include "platform/dos.h"
