@@ -49,6 +49,13 @@ void push_insert(double x, double y, double z, double sx, double sy, double sz, 
     insert_top = f;
 }
 
+void extrude_top_insert(const Vector3& extrusion) {
+    if (!insert_top || !insert_top->parent) return;
+    insert_top->extrusion = extrusion;
+    insert_top->extruded = 1;
+    insert_top->active = 1;
+}
+
 void pop_insert() {
     if (!insert_top || !insert_top->parent) return;
     InsertFrame* old = insert_top;

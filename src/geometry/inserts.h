@@ -31,6 +31,9 @@ void free_inserts();
 // A frame whose origin is the top's origin plus the offset. Without a root (nothing reset
 // yet) a root is made first.
 void push_insert(double x, double y, double z, double sx, double sy, double sz, double angle);
+// Tilts the top frame by an extrusion direction (an insert or text with its own one): the
+// frame becomes extruded and active. Nothing happens with only the root on the stack.
+void extrude_top_insert(const Vector3& extrusion);
 // Back to the parent; the root itself is never popped.
 void pop_insert();
 // Carries a point from the innermost block's coordinates to world coordinates, in place.
