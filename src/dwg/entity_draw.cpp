@@ -6,6 +6,8 @@
 #include "display/line.h"
 #include "dwg/entity_walk.h"
 #include "geometry/view.h"
+#include "render/lines.h"
+#include "render/transforms.h"
 
 namespace virda {
 
@@ -26,29 +28,48 @@ void edge(const ScreenPoint& a, const ScreenPoint& b, uint16_t colour) {
 
 }  // namespace
 
+// The top of the thickness at a point: straight up, or along the extrusion.
+Vector3 thickness_top(const Vector3& p) {
+    const EntityState& e = entity_state;
+    Vector3 top = p;
+    if (e.has_extrusion) {
+        Vector3 t{0, 0, e.entity_thickness};
+        entity_to_world(t.x, t.y, t.z);
+        top = {p.x + t.x, p.y + t.y, p.z + t.z};
+    } else {
+        top.z += e.entity_thickness;
+    }
+    return top;
+}
+
 void draw_line_entity(uint16_t colour, Vector3 p1, Vector3 p2, int in_block) {
-    // The repetitions go to the dashed line drawer once linetypes are drawn; until then every
-    // line is solid and the thickness is read but not shown.
-    line_to_screen(p1.x, p1.y, p1.z, p2.x, p2.y, p2.z, in_block != 0);
-    draw_line_solid(pixel_to_int32(p1.x), pixel_to_int32(p1.y), pixel_to_int32(p2.x),
-                    pixel_to_int32(p2.y), static_cast<int16_t>(colour));
+    const bool thick = entity_state.has_thickness;
+    const Vector3 top = thick ? thickness_top(p1) : Vector3{};
+    const double repetitions = line_to_screen(p1.x, p1.y, p1.z, p2.x, p2.y, p2.z, in_block != 0);
+    if (thick) thickness_offset(top.x, top.y, top.z, p1.x, p1.y, in_block != 0);
+    draw_line_dashed(pixel_to_int32(p1.x), pixel_to_int32(p1.y), pixel_to_int32(p2.x),
+                     pixel_to_int32(p2.y), static_cast<int16_t>(colour), repetitions);
 }
 
 void draw_solid_entity(uint16_t colour, Vector3 c1, Vector3 c2, Vector3 c3, Vector3 c4,
                        int in_block) {
     Vector3* corners[] = {&c1, &c2, &c3, &c4};
     const EntityState& e = entity_state;
+    Vector3 top;
+    if (e.has_thickness) top = {c1.x, c1.y, e.entity_elevation + e.entity_thickness};
     for (Vector3* c : corners) {
         c->z = e.entity_elevation;
-        if (e.has_extrusion) extrusion_to_world(*c, *c, e.entity_extrusion);
+        if (e.has_extrusion) entity_to_world(c->x, c->y, c->z);
     }
-    const ScreenPoint s1 = screen_point(c1, in_block), s2 = screen_point(c2, in_block),
-                      s3 = screen_point(c3, in_block), s4 = screen_point(c4, in_block);
-    // The order in which the drawing stores a solid: its edges run 1-2, 3-4, 1-3 and 2-4.
-    edge(s1, s2, colour);
-    edge(s3, s4, colour);
-    edge(s1, s3, colour);
-    edge(s2, s4, colour);
+    if (e.has_thickness && e.has_extrusion) entity_to_world(top.x, top.y, top.z);
+    Vector3 first = c1;
+    to_screen(first.x, first.y, first.z, in_block != 0);
+    const ScreenPoint s1 = {pixel_to_int32(first.x), pixel_to_int32(first.y)};
+    const ScreenPoint s2 = screen_point(c2, in_block), s3 = screen_point(c3, in_block),
+                      s4 = screen_point(c4, in_block);
+    if (e.has_thickness) thickness_offset(top.x, top.y, top.z, first.x, first.y, in_block != 0);
+    // The corners in the order the drawing stores them: the edges run 1-2, 3-4, 1-3 and 2-4.
+    draw_quad(s1.x, s1.y, s2.x, s2.y, s3.x, s3.y, s4.x, s4.y, static_cast<int16_t>(colour));
 }
 
 void draw_face_entity(uint16_t colour, Vector3 p1, Vector3 p2, Vector3 p3, Vector3 p4,

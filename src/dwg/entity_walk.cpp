@@ -1,5 +1,8 @@
 #include "dwg/entity_walk.h"
 
+#include <memory>
+#include <new>
+
 #include "dwg/colours.h"
 #include "dwg/drawing.h"
 #include "dwg/entity_draw.h"
@@ -10,6 +13,11 @@
 #include "platform/bios.h"
 #include "platform/kit.h"
 #include "platform/program.h"
+#include "render/arcs.h"
+#include "render/draw_ops.h"
+#include "render/lines.h"
+#include "render/text_draw.h"
+#include "shell/messages.h"
 
 namespace virda {
 
@@ -101,47 +109,64 @@ void extrusion_if(bool present) {
     if (present) read_extrusion();
 }
 
-// Bodies read but not yet drawn: circles, arcs, texts and shapes come with the arc and text
-// drawers; reading them keeps their extrusion and lengths honest meanwhile.
+// Circles and arcs are computed in the entity's own coordinate system, so the extrusion is
+// read before they are drawn.
 void read_circle(const Record& r) {
-    read_point_2d();
-    stream_f64();  // radius
+    Vector3 c = read_point_2d();
+    const double radius = stream_f64();
     extrusion_if(r.opts & 0x01);
+    draw_ops.draw_arc(static_cast<int16_t>(entity_state.entity_colour), c.x, c.y, radius, 0,
+                      FULL_CIRCLE, r.in_block != 0, 1, 0);
 }
 
 void read_arc(const Record& r) {
-    read_point_2d();
-    stream_f64();  // radius
+    Vector3 c = read_point_2d();
+    const double radius = stream_f64();
     const double start = stream_f64();
     const double end = stream_f64();
     double s, sweep;
     arc_start_and_sweep(start, end, s, sweep);
     extrusion_if(r.opts & 0x01);
+    draw_ops.draw_arc(static_cast<int16_t>(entity_state.entity_colour), c.x, c.y, radius, s, sweep,
+                      r.in_block != 0, 0, 0);
 }
 
+
 void read_shape(const Record& r) {
-    read_point_2d();
-    stream_f64();  // size
-    stream_u8();   // shape number
-    if (r.opts & 0x01) stream_f64();  // rotation
-    checked_style(stream_u8());
+    Vector3 at = read_point_2d();
+    const double size = stream_f64();
+    const char text[2] = {static_cast<char>(stream_u8()), 0};  // the shape number
+    const double rotation = (r.opts & 0x01) ? stream_f64() : 0;
+    const uint8_t style = checked_style(stream_u8());
     extrusion_if(r.opts & 0x10);
+    // Shapes need the shape files: they are drawn only while the text slot reads them.
+    if (draw_ops.draw_text != draw_text_shapes) return;
+    draw_ops.draw_text(static_cast<int16_t>(entity_state.entity_colour), at.x, at.y, at.z, size,
+                       text, rotation, 1, 0, style);
 }
 
 void read_text(const Record& r) {
-    read_point_2d();
-    stream_f64();  // height
-    skip_stream(stream_u16());
-    if (r.opts & 0x01) stream_f64();  // rotation
-    if (r.opts & 0x02) stream_f64();  // width factor
-    if (r.opts & 0x04) stream_f64();  // obliquing
-    if (r.opts & 0x08) checked_style(stream_u8());
-    if (r.opts & 0x10) stream_u8();  // generation
+    Vector3 at = read_point_2d();
+    const double height = stream_f64();
+    const uint16_t length = stream_u16();
+    std::unique_ptr<char[]> text(new (std::nothrow) char[length + 1u]);
+    if (!text) fatal_out_of_memory();
+    read_stream(text.get(), length);
+    text[length] = 0;
+    double rotation = 0, width_factor = 1;
+    uint8_t style = 0, generation = 0;
+    if (r.opts & 0x01) rotation = stream_f64();
+    if (r.opts & 0x02) width_factor = stream_f64();
+    if (r.opts & 0x04) stream_f64();  // obliquing, not used
+    if (r.opts & 0x08) style = checked_style(stream_u8());
+    if (r.opts & 0x10) generation = stream_u8();
     if (r.opts & 0x60) {
-        stream_u8();  // justification
+        stream_u8();  // justification and its alignment point, not used
         read_point_2d();
     }
     extrusion_if(r.opts & 0x80);
+    draw_ops.draw_text(static_cast<int16_t>(entity_state.entity_colour), at.x, at.y, at.z, height,
+                       text.get(), rotation, width_factor, generation, style);
 }
 
 void decode_body(const Record& r) {
@@ -326,6 +351,7 @@ int draw_viewport_drawing() {
     kit::erase_rect(&r);
     free_inserts();
     reset_inserts();
+    prepare_linetypes();
     return draw_entities(drawing.header.entities_start, 0, 0, 0, 0);
 }
 

@@ -1,20 +1,32 @@
+#include "display/display_state.h"
 #include "dwg/drawing.h"
 #include "dwg/section_windows.h"
 #include "dwg/tables.h"
+#include "geometry/fit.h"
+#include "geometry/inserts.h"
 #include "geometry/view.h"
+#include "geometry/viewport.h"
+#include "render/shx_font.h"
 
 namespace virda::opening {
 
-void reset_for_new_drawing() {}
+void reset_for_new_drawing() {
+    reset_inserts();
+    reset_font_state();
+}
 
 int allocate_tables() { return virda::allocate_tables(); }
 
-void use_saved_view_direction(const Vector3& direction) { (void)direction; }
+void use_saved_view_direction(const Vector3& direction) {
+    set_view_direction(direction.x, direction.y, direction.z, drawing.ext_min, drawing.ext_max,
+                       display_state.pixel_aspect);
+}
 
 void add_projected_view_target(const Vector3& target, double& centre_x, double& centre_y) {
-    (void)target;
-    (void)centre_x;
-    (void)centre_y;
+    double x = target.x, y = target.y, z = target.z;
+    project_point(x, y, z);
+    centre_x += x;
+    centre_y += y;
 }
 
 int read_rest_of_drawing() {
@@ -30,8 +42,9 @@ int read_rest_of_drawing() {
 void free_drawing_parts() {
     free_tables();
     free_section_windows();
+    free_inserts();
 }
 
-void opening_failed() {}
+void opening_failed() { viewport_now().content = CONTENT_NONE; }
 
 }  // namespace virda::opening

@@ -7,6 +7,9 @@
 #include "platform/interrupts.h"
 #include "platform/kit.h"
 #include "platform/program.h"
+#include "render/draw_ops.h"
+#include "render/render_state.h"
+#include "render/shx_font.h"
 #include "shell/messages.h"
 #include "shell/pointer_start.h"
 #include "shell/shell_state.h"
@@ -51,8 +54,12 @@ int program_main(int argc, char** argv) {
     }
     start_pointer_device();
     shell.current_drive = static_cast<uint8_t>(dos::get_drive() + 1);
-    // Here the per-viewport layer states are marked absent and the drawing operations
-    // table is built, once the viewer and the renderer exist.
+    // Here the per-viewport layer states are marked absent, once the viewer keeps them.
+    const DeviceConfig& cfg = config_state.device;
+    set_render_settings(cfg.linetypes_enabled, cfg.shape_text_enabled, cfg.area_fills_enabled,
+                        cfg.low_resolution_arcs);
+    init_draw_ops();
+    set_font_message(message_pair);
 
     if (view_command_line_file(argc, argv)) return leave_program(0);
 

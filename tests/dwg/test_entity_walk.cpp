@@ -165,8 +165,20 @@ TEST_F(EntityWalk, PointsByVersionAndFlags) {
          [](DwgWriter& w) { w.solid({10, 10, 0}, {50, 10, 0}, {10, 40, 0}, {50, 40, 0}); },
          {line(10, 10, 50, 10, 15), line(10, 40, 50, 40, 15), line(10, 10, 10, 40, 15),
           line(50, 10, 50, 40, 15)}},
-        {"bodies read but not drawn, then a line", "AC1006",
-         [](DwgWriter& w) {
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DwgWriter w(k.version);
+        k.build(w);
+        EXPECT_EQ(walked(w), k.lines);
+        EXPECT_EQ(entity_state.walk_end, WALK_SECTION_END);
+    }
+}
+
+// Every kind of body is read whole, so the line after them is still found in step.
+TEST_F(EntityWalk, BodiesOfEveryKindKeepTheStreamInStep) {
+    DwgWriter w("AC1006");
+    auto build = [](DwgWriter& w) {
              w.circle({5, 5, 0}, 2, {.extrusion = Vec3{0, 0, -1}});
              w.arc({5, 5, 0}, 2, 0.1, 0.2, {.extrusion = Vec3{0, 0, -1}});
              w.text({1, 1, 0}, 2.5, "HELLO", {.rotation = 1, .style = 9, .justification = 1});
@@ -177,16 +189,12 @@ TEST_F(EntityWalk, PointsByVersionAndFlags) {
              w.insert(blk, {100, 100, 0});
              w.polyline_with({{0, 0}, {10, 0}, {10, 10}});
              w.line({1, 2, 3}, {4, 5, 6});
-         },
-         {line(1, 2, 4, 5, 15)}},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        DwgWriter w(k.version);
-        k.build(w);
-        EXPECT_EQ(walked(w), k.lines);
-        EXPECT_EQ(entity_state.walk_end, WALK_SECTION_END);
-    }
+         };
+    build(w);
+    const Lines all = walked(w);
+    ASSERT_GT(all.size(), 1u);  // the circle, arc and text are drawn as well
+    EXPECT_EQ(all.back(), line(1, 2, 4, 5, 15));
+    EXPECT_EQ(entity_state.walk_end, WALK_SECTION_END);
 }
 
 TEST_F(EntityWalk, ColoursFromLayersAndEntities) {
@@ -265,7 +273,7 @@ TEST_F(EntityWalk, SmallWindowsReadTheSameDrawing) {
     ASSERT_TRUE(open(w));
     walk();
     const Lines full = drawn_lines();
-    ASSERT_EQ(full.size(), 60u);
+    ASSERT_EQ(full.size(), 66u);  // 60 lines, and each text too small to read as one line
     for (uint32_t limit : {16u, 24u, 64u, 100u}) {
         SCOPED_TRACE(limit);
         section.window_limit = limit;
