@@ -1,0 +1,221 @@
+#include "viewer/camera.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "display/display_state.h"
+#include "dwg/drawing.h"
+#include "geometry/fit.h"
+#include "geometry/viewport.h"
+#include "platform/bios.h"
+#include "platform/program.h"
+#include "shell/messages.h"
+#include "viewer/pointer.h"
+#include "viewer/popup.h"
+#include "viewer/viewer_events.h"
+#include "viewer/viewer_state.h"
+
+namespace virda {
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+constexpr int CAMERA_ROWS = 17;
+constexpr int FIELD_LIMIT = 9;
+constexpr uint16_t KEY_BACKSPACE = 0x0E08, KEY_ENTER = 0x1C0D, KEY_ESC = 0x011B;
+// Recomputing a direction from its own angles may differ in the last bits; that is no
+// change, and must not cost the user the zoom.
+constexpr double SAME_DIRECTION = 1e-9;
+
+double tolerant(double v) {
+    return std::fabs(v) < CAMERA_TOLERANCE ? 0 : v;
+}
+
+int16_t i16(long v) {
+    return static_cast<int16_t>(v);
+}
+
+void show_value(const kit::Rect* field, double radians) {
+    char text[64];
+    format_degrees(radians, text, sizeof text);
+    draw_button(field, text, 0, 1);
+}
+
+// The pop-up's elements, popup_port coordinates.
+struct CameraLayout {
+    kit::Rect exit, longitude, latitude, grid;
+    kit::Rect cells[9];
+    int c = 1, r = 1;
+};
+
+CameraLayout lay_out(const kit::Rect& in) {
+    CameraLayout l;
+    const int x0 = in.left, y0 = in.top, x1 = in.right, y1 = in.bottom;
+    l.r = (y1 - y0) / 7;
+    l.c = (x1 - x0) / 5;
+    const int r = l.r, c = l.c;
+    kit::set_rect(&l.exit, i16(x0 + c), i16(y1 - r), i16(x1 - c), i16(y1 - r / 2));
+    const int line = static_cast<int>(y0 + 4.5 * r);
+    const int field_left = static_cast<int>(x0 + 2.5 * c);
+    kit::set_rect(&l.longitude, i16(field_left), i16(line - r / 2), i16(x1 - c / 2), i16(line));
+    kit::set_rect(&l.latitude, i16(field_left), i16(line + r - r / 2), i16(x1 - c / 2),
+                  i16(line + r));
+    const int left = x0 + c, top = y0 + r / 2;
+    kit::set_rect(&l.grid, i16(left), i16(top), i16(left + 3 * c - 2), i16(top + 3 * r - 2));
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int bx = left + i * c + 2, by = top + j * r + 2;
+            kit::set_rect(&l.cells[i * 3 + j], i16(bx), i16(by), i16(bx + c - 4), i16(by + r - 4));
+        }
+    return l;
+}
+
+void draw_label(const char* text, int x, int y) {
+    kit::pen_color(1);
+    kit::back_color(14);
+    kit::move_to(i16(x), i16(y));
+    kit::draw_string(text);
+}
+
+}  // namespace
+
+const CameraPreset CAMERA_PRESETS[9] = {
+    {"", 3 * PI / 4, false},  {"LEFT", PI, false},     {"", -3 * PI / 4, false},
+    {"BACK", PI / 2, false},  {"PLAN", 0, true},       {"FRNT", -PI / 2, false},
+    {"", PI / 4, false},      {"RGHT", 0, false},      {"", -PI / 4, false},
+};
+
+void format_degrees(double radians, char* out, int size) {
+    std::snprintf(out, static_cast<size_t>(size), "%7.8lg", radians / PI * 180);
+}
+
+void direction_from_angles(double longitude, double latitude, double* x, double* y, double* z) {
+    *x = tolerant(std::cos(longitude) * std::cos(latitude));
+    *y = tolerant(std::sin(longitude) * std::cos(latitude));
+    *z = tolerant(std::sin(latitude));
+}
+
+void angles_from_direction(double x, double y, double z, double* longitude, double* latitude) {
+    x = tolerant(x), y = tolerant(y), z = tolerant(z);
+    *longitude = (x == 0 && y == 0) ? 0 : std::atan2(y, x);
+    // A unit vector's z may exceed 1 by a rounding error; asin would give NaN.
+    *latitude = z == 0 ? 0 : std::asin(z > 1 ? 1 : (z < -1 ? -1 : z));
+}
+
+void enter_number(const kit::Rect* field, double& value) {
+    kit::hide_pointer();
+    kit::pen_color(14);
+    kit::paint_rect(field);
+    kit::pen_color(1);
+    kit::frame_rect(field);
+    char text[FIELD_LIMIT + 1] = "";
+    size_t length = 0;
+    for (;;) {
+        draw_button(field, text, 0, 1);
+        const uint16_t code = bios::read_key();
+        char ch = static_cast<char>(code & 0xFF);
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        if (code == KEY_ENTER) break;
+        if (code == KEY_ESC) {
+            length = 0;
+            text[0] = '\0';
+            break;
+        }
+        if (code == KEY_BACKSPACE || ch == '\b') {
+            if (length > 0) {
+                draw_button(field, text, 0, 14);
+                text[--length] = '\0';
+            }
+            continue;
+        }
+        const bool allowed = ch == '+' || ch == '-' || ch == '.' || (ch >= '0' && ch <= '9');
+        if (!allowed || length >= FIELD_LIMIT) {
+            beep();
+            continue;
+        }
+        draw_button(field, text, 0, 14);
+        text[length++] = ch;
+        text[length] = '\0';
+    }
+    const double old_degrees = value / PI * 180;
+    value = old_degrees;
+    if (length > 0) {
+        char* end = nullptr;
+        const double typed = std::strtod(text, &end);
+        if (end == text + length) value = typed;
+    }
+    kit::show_pointer();
+}
+
+bool camera_dialog() {
+    Viewport& vp = viewport_now();
+    const bool adi = platform::variant() == platform::Variant::virdaadi;
+    const double ox = tolerant(vp.view_direction.x), oy = tolerant(vp.view_direction.y),
+                 oz = tolerant(vp.view_direction.z);
+    double longitude = 0, latitude = 0;
+    angles_from_direction(ox, oy, oz, &longitude, &latitude);
+
+    kit::Rect inner;
+    open_popup(&inner, CAMERA_ROWS);
+    const CameraLayout l = lay_out(inner);
+    const ViewerScreen& v = viewer_screen;
+    draw_button(&l.exit, "EXIT", v.text_char_width, 1);
+    const int line = static_cast<int>(inner.top + 4.5 * l.r);
+    draw_label(adi ? "Longitude" : "LONGITUDE", inner.left + l.c / 2, line - 2);
+    draw_label(adi ? "Latitude" : "LATITUDE", inner.left + l.c / 2, line + l.r - 2);
+    show_value(&l.longitude, longitude);
+    show_value(&l.latitude, latitude);
+    for (int i = 0; i < 9; ++i) draw_button(&l.cells[i], CAMERA_PRESETS[i].label, v.text_char_width, 1);
+
+    const kit::Port* port = kit::current_port();
+    int16_t x = i16(port->origin_x + l.longitude.left);
+    int16_t y = i16(port->origin_y + l.latitude.top - 5);
+    kit::move_pointer(x, y);
+    kit::show_pointer();
+
+    for (;;) {
+        int cell = -1;
+        for (int i = 0; i < 9 && cell < 0; ++i)
+            if (screen_point_in(&l.cells[i], x, y)) cell = i;
+        if (cell >= 0 && screen_point_in(&l.grid, x, y)) {
+            const int event = track_button(&l.cells[cell], v.text_char_width, x, y);
+            if (event == EVENT_PICK) {
+                const CameraPreset& p = CAMERA_PRESETS[cell];
+                longitude = p.longitude;
+                if (p.sets_latitude) latitude = PI / 2;
+                break;
+            }
+            if (event == EVENT_NONE) break;  // Esc or break
+            continue;
+        }
+        int16_t event = EVENT_NONE, key = 0;
+        bool brk = false;
+        read_viewer_event(x, y, event, key, brk, true, false);
+        kit::move_pointer(x, y);
+        if (key != 0 || brk) break;
+        if (event != EVENT_PICK) continue;
+        if (screen_point_in(&l.exit, x, y)) break;
+        for (int f = 0; f < 2; ++f) {
+            const kit::Rect* field = f == 0 ? &l.longitude : &l.latitude;
+            if (!screen_point_in(field, x, y)) continue;
+            double& value = f == 0 ? longitude : latitude;
+            enter_number(field, value);
+            value = std::fmod(value, 360.0) * PI / 180;
+            show_value(field, value);
+        }
+    }
+
+    double nx = 0, ny = 0, nz = 0;
+    direction_from_angles(longitude, latitude, &nx, &ny, &nz);
+    close_popup();
+    const bool changed = std::fabs(nx - ox) > SAME_DIRECTION || std::fabs(ny - oy) > SAME_DIRECTION ||
+                         std::fabs(nz - oz) > SAME_DIRECTION;
+    if (changed)
+        set_view_direction(nx, ny, nz, drawing.ext_min, drawing.ext_max, display_state.pixel_aspect);
+    if (!changed || viewport_count <= 1) kit::show_pointer();
+    return changed;
+}
+
+}  // namespace virda

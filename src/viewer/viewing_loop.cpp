@@ -1,0 +1,655 @@
+#include "viewer/viewing_loop.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "display/display_state.h"
+#include "dwg/drawing.h"
+#include "dwg/entity_walk.h"
+#include "geometry/fit.h"
+#include "geometry/view.h"
+#include "geometry/viewport.h"
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "platform/kit.h"
+#include "shell/messages.h"
+#include "shell/shell_state.h"
+#include "viewer/crosshair.h"
+#include "viewer/frames.h"
+#include "viewer/menu_bar.h"
+#include "viewer/pointer.h"
+#include "viewer/viewer_screen.h"
+#include "viewer/viewer_state.h"
+#include "viewer/zoom.h"
+
+namespace virda {
+
+namespace {
+
+// BIOS key codes the viewer knows.
+enum : uint16_t {
+    KEY_ESC = 0x011B,
+    KEY_F1 = 0x3B00,
+    KEY_F2 = 0x3C00,
+    KEY_F3 = 0x3D00,
+    KEY_F4 = 0x3E00,
+    KEY_F5 = 0x3F00,
+    KEY_F7 = 0x4100,
+    KEY_F8 = 0x4200,
+    KEY_ENTER = 0x1C0D,
+    KEY_HOME = 0x4700,
+    KEY_CTRL_C = 0x2E03,
+    KEY_UP = 0x4800,
+    KEY_DOWN = 0x5000,
+    KEY_LEFT = 0x4B00,
+    KEY_RIGHT = 0x4D00,
+    KEY_PGUP = 0x4900,
+    KEY_PGDN = 0x5100,
+};
+
+// Letters that lead into the menu bar, by scan code (either case).
+struct MenuLetter {
+    uint8_t scan;
+    int16_t command;
+};
+constexpr MenuLetter MENU_LETTERS[] = {
+    {0x21, COMMAND_FILES},  {0x18, COMMAND_OPTIONS}, {0x16, COMMAND_UTILITY},
+    {0x17, COMMAND_INFO},   {0x2E, COMMAND_CAMERA},  {0x30, COMMAND_BLOCKS},
+    {0x26, COMMAND_LAYERS}, {0x19, COMMAND_PLOT},    {0x31, COMMAND_PRINT},
+    {0x2F, COMMAND_VPORTS},
+};
+
+constexpr uint8_t LIST_PAGE_UP = 97, LIST_PAGE_DOWN = 98;
+constexpr int16_t CURSOR_STEP_LIMIT = 150;
+constexpr int BAND_COLOUR = 7;
+constexpr int FRAME_CURRENT = 7, FRAME_NORMAL = 0;
+
+int16_t clamp16(long v) {
+    if (v > 32767) return 32767;
+    if (v < -32768) return -32768;
+    return static_cast<int16_t>(v);
+}
+
+// The drawing port's origin on the screen: viewport rectangles are relative to it.
+int16_t origin_x() { return viewer_screen.drawing_port.origin_x; }
+int16_t origin_y() { return viewer_screen.drawing_port.origin_y; }
+
+kit::Rect rect_of(const Viewport& vp) {
+    kit::Rect r;
+    kit::set_rect(&r, clamp16(vp.clip_left), clamp16(vp.clip_top), clamp16(vp.clip_right),
+                  clamp16(vp.clip_bottom));
+    return r;
+}
+
+// The drawing port current and clipped to the current viewport.
+void use_viewport_port() {
+    set_drawing_port();
+    const kit::Rect r = rect_of(viewport_now());
+    kit::clip_rect(&r);
+}
+
+bool contains(const kit::Rect& r, int px, int py) {
+    return px >= r.left && px <= r.right && py >= r.top && py <= r.bottom;
+}
+
+// The centre of a viewport in screen pixels.
+void centre_of(const Viewport& vp, int16_t& x, int16_t& y) {
+    x = clamp16(origin_x() + vp.clip_left + (vp.clip_right - vp.clip_left) / 2);
+    y = clamp16(origin_y() + vp.clip_top + (vp.clip_bottom - vp.clip_top) / 2);
+}
+
+// The file manager's current drive and directory, as a viewport keeps it ("C:\DWG", "C:\").
+void current_directory(char* out, size_t size) {
+    const char drive = static_cast<char>('A' + shell.current_drive - 1);
+    const char* path = shell.current_path;
+    char base[2 * CURRENT_PATH_SIZE] = "";
+    if (path[0] != '\\') {
+        // Empty, or a name below the drive's current directory.
+        char cwd[70] = "";
+        if (dos::getcurdir(shell.current_drive, cwd) != 0) cwd[0] = '\0';
+        if (std::snprintf(base, sizeof base, "\\%s%s%s", cwd, cwd[0] && path[0] ? "\\" : "",
+                          path) >= static_cast<int>(sizeof base))
+            base[0] = '\0';
+        path = base;
+    }
+    // A directory too long for the viewport is cut; opening its files then fails plainly.
+    if (size < 3) return;
+    out[0] = drive;
+    out[1] = ':';
+    size_t n = std::strlen(path);
+    if (n > size - 3) n = size - 3;
+    std::memcpy(out + 2, path, n);
+    out[2 + n] = '\0';
+}
+
+// The path of the current viewport's file; 0 (with the opening message) when it does not
+// fit the path buffer, which would open some other file.
+int current_path(char* path) {
+    if (viewport_path(viewport_now(), path, VIEWER_PATH_SIZE)) return 1;
+    message_pair("Error opening:", viewport_now().file_name);
+    return 0;
+}
+
+// Opens the current viewport's drawing; a failure leaves it showing nothing.
+int open_current_drawing(const char* path, int use_saved_view) {
+    if (open_drawing(path, use_saved_view)) return 1;
+    close_drawing();
+    viewport_now().content = CONTENT_NONE;
+    return 0;
+}
+
+void fit_current(double x, double y, double z) {
+    set_view_direction(x, y, z, drawing.ext_min, drawing.ext_max, display_state.pixel_aspect);
+}
+
+struct LoopState {
+    int32_t saved_rect[4] = {};  // the maximized viewport's own rectangle
+};
+LoopState loop_state;
+
+// ---- The cursor loop ---------------------------------------------------------------------
+
+struct Tracker {
+    int mode = 0;
+    int16_t x = 0, y = 0;  // screen pixels
+    bool dragging = false;
+    bool box_hidden = false;
+    bool arrow_shown = false;
+    bool redraw = false;
+    Box box;  // anchor (x0, y0) and moving corner (x1, y1), drawing port pixels
+    kit::Rect r{0, 0, 0, 0};
+
+    int px() const { return x - origin_x(); }
+    int py() const { return y - origin_y(); }
+
+    // The rubber band, by exclusive-or: drawing it again takes it off.
+    void draw_band() const {
+        kit::Port saved;
+        kit::get_port_state(&saved);
+        kit::raster_op(2);
+        kit::pen_color(BAND_COLOUR);
+        kit::Rect b;
+        kit::set_rect(&b, box.x0 < box.x1 ? box.x0 : box.x1, box.y0 < box.y1 ? box.y0 : box.y1,
+                      box.x0 < box.x1 ? box.x1 : box.x0, box.y0 < box.y1 ? box.y1 : box.y0);
+        kit::frame_rect(&b);
+        kit::set_port_state(&saved);
+    }
+    void band_off() {
+        if (dragging && !box_hidden) draw_band();
+        box_hidden = true;
+    }
+    void hide_arrow() {
+        if (arrow_shown) kit::hide_pointer();
+        arrow_shown = false;
+    }
+    void show_arrow() {
+        if (!arrow_shown) kit::show_pointer();
+        arrow_shown = true;
+    }
+    void reread_rect() {
+        r = rect_of(viewport_now());
+        use_viewport_port();
+    }
+
+    void menu_bar(int16_t& key) {
+        band_off();
+        crosshair_hide();
+        hide_arrow();
+        int16_t bar_x = x, bar_y = y;
+        run_menu_bar(bar_x, bar_y, redraw, key, mode);
+        x = bar_x;
+        reread_rect();
+        y = origin_y();  // the top row of the drawing area
+        if (dragging) {
+            draw_band();
+            box_hidden = false;
+        }
+    }
+
+    void maximize(int16_t& key, bool inside) {
+        const ViewerScreen& v = viewer_screen;
+        if (viewport_count > 1 && inside && mode < MODE_BLOCK &&
+            (v.viewport_maximized || viewport_now().content != CONTENT_NONE)) {
+            crosshair_hide();
+            band_off();
+            dragging = false;
+            toggle_maximize();
+            redraw = true;
+            reread_rect();
+        } else {
+            beep();
+            key = 0;
+        }
+    }
+
+    void neighbour(int16_t& key) {
+        const bool forward = key == COMMAND_NEXT_FILE;
+        key = 0;  // also for a viewport showing nothing: the command must not end the loop
+        Viewport& vp = viewport_now();
+        if (vp.content == CONTENT_NONE || mode == MODE_BLOCK) {
+            beep();  // block browsing comes with the block list
+            return;
+        }
+        char name[VIEWPORT_NAME_SIZE];
+        if (!neighbour_in_directory(vp.directory, vp.file_name, forward, name)) {
+            beep();
+            return;
+        }
+        crosshair_hide();
+        band_off();
+        dragging = false;
+        close_drawing();
+        load_viewport(current_viewport, name);
+        mode = viewport_now().content;
+        reread_rect();
+    }
+
+    // F1 to F4: true when the pass goes on as a pick outside the current viewport.
+    bool go_to_viewport(int16_t& key) {
+        const int t = key - COMMAND_VIEWPORT_1;
+        key = 0;
+        if (t < viewport_count && t != current_viewport && mode < MODE_BLOCK) {
+            centre_of(viewports[t], x, y);
+            crosshair_hide();
+            return true;
+        }
+        centre_of(viewport_now(), x, y);
+        return false;
+    }
+
+    void switch_viewport() {
+        hide_arrow();
+        crosshair_hide();
+        frame_viewport(FRAME_NORMAL);
+        int found = -1;
+        for (int i = 0; i < viewport_count && found < 0; ++i)
+            if (contains(rect_of(viewports[i]), px(), py())) found = i;
+        if (found >= 0 && found != current_viewport) {
+            const Viewport& old = viewport_now();
+            const bool same_file = std::strcmp(old.file_name, viewports[found].file_name) == 0 &&
+                                   std::strcmp(old.directory, viewports[found].directory) == 0;
+            current_viewport = static_cast<uint16_t>(found);
+            set_up_view();
+            if (!same_file) {
+                close_drawing();
+                Viewport& now = viewport_now();
+                char path[VIEWER_PATH_SIZE];
+                if (now.content == CONTENT_DRAWING && current_path(path))
+                    open_current_drawing(path, 0);
+                else if (now.content == CONTENT_DRAWING)
+                    now.content = CONTENT_NONE;
+                mode = now.content;  // slides are shown by the slide reader when it comes
+            }
+            show_status(false);
+        }
+        frame_viewport(FRAME_CURRENT);
+        reread_rect();
+    }
+
+    void pick(int16_t& key, bool inside) {
+        if (inside && dragging) {
+            band_off();
+            dragging = false;
+            redraw = true;
+            key = COMMAND_LEAVE;
+            // The distance between the two picks tells a pan from a zoom; the zoom goes to
+            // the box as it was drawn.
+            const int dx = std::abs(px() - box.x0), dy = std::abs(py() - box.y0);
+            if (dx > PAN_THRESHOLD || dy > PAN_THRESHOLD) {
+                if (!zoom_window(box)) {
+                    redraw = false;
+                    key = 0;
+                }
+            } else {
+                pan_to(box.x0, box.y0);
+            }
+        } else if (inside) {
+            box.x0 = box.x1 = static_cast<int16_t>(px());
+            box.y0 = box.y1 = static_cast<int16_t>(py());
+            crosshair_hide();
+            dragging = true;
+            box_hidden = false;
+            draw_band();
+        } else if (dragging || mode == MODE_BLOCK) {
+            beep();
+        } else {
+            switch_viewport();
+        }
+    }
+
+    void rubber_band(bool inside, bool brk) {
+        if (!dragging) return;
+        if (brk) {
+            band_off();
+            dragging = false;
+        } else if (inside) {
+            hide_arrow();
+            if (!box_hidden) draw_band();
+            box.x1 = static_cast<int16_t>(px() + 1);
+            box.y1 = static_cast<int16_t>(py() + 1);
+            draw_band();
+            box_hidden = false;
+        } else {
+            band_off();
+        }
+    }
+
+    void cursor_form(bool inside) {
+        if (inside) {
+            hide_arrow();
+            crosshair_move(static_cast<int16_t>(px()), static_cast<int16_t>(py()));
+            if (!dragging && !viewer_screen.crosshair.drawn) crosshair_show();
+        } else {
+            crosshair_hide();
+            crosshair_move(static_cast<int16_t>(px()), static_cast<int16_t>(py()));
+            show_arrow();
+        }
+        kit::move_pointer(x, y);
+    }
+};
+
+}  // namespace
+
+// ---- Input ---------------------------------------------------------------------------------
+
+void translate_viewer_key(int16_t& x, int16_t& y, int16_t& event, int16_t& key, bool& brk) {
+    ViewerScreen& v = viewer_screen;
+    const uint16_t code = bios::read_key();
+    const bool in_list = v.list_mode != 0;
+    const int left = origin_x() + v.drawing_area.left;
+    const int right = origin_x() + v.drawing_area.right;
+    const int bottom = origin_y() + v.drawing_area.bottom;
+    switch (code) {
+        case KEY_ESC: key = COMMAND_LEAVE; return;
+        case KEY_F1: case KEY_F2: case KEY_F3: case KEY_F4:
+            key = static_cast<int16_t>(COMMAND_VIEWPORT_1 + ((code >> 8) - (KEY_F1 >> 8)));
+            return;
+        case KEY_F5: key = COMMAND_MAXIMIZE; return;
+        case KEY_F7: key = COMMAND_PREVIOUS_FILE; return;
+        case KEY_F8: key = COMMAND_NEXT_FILE; return;
+        case KEY_ENTER: event = EVENT_PICK; return;
+        case KEY_HOME: event = EVENT_SECOND; return;
+        case KEY_CTRL_C: brk = true; return;
+        case KEY_UP:
+            y = clamp16(y - (in_list ? v.text_line_height : v.cursor_step));
+            event = EVENT_MOVED;
+            return;
+        case KEY_DOWN:
+            if (in_list) {
+                y = clamp16(y + v.text_line_height);
+            } else {
+                const long ny = static_cast<long>(y) + v.cursor_step;
+                y = clamp16(ny > bottom ? bottom - 1 : ny);
+            }
+            event = EVENT_MOVED;
+            return;
+        case KEY_LEFT: {
+            const long nx = static_cast<long>(x) - v.cursor_step;
+            x = clamp16(nx > left || in_list ? nx : left);
+            event = EVENT_MOVED;
+            return;
+        }
+        case KEY_RIGHT: {
+            const long nx = static_cast<long>(x) + v.cursor_step;
+            x = clamp16(nx > right ? right : nx);
+            event = EVENT_MOVED;
+            return;
+        }
+        case KEY_PGUP:
+            if (in_list)
+                v.list_mode = LIST_PAGE_UP;
+            else if (v.cursor_step < CURSOR_STEP_LIMIT)
+                v.cursor_step = static_cast<int16_t>(v.cursor_step * 2);
+            return;
+        case KEY_PGDN:
+            if (in_list)
+                v.list_mode = LIST_PAGE_DOWN;
+            else if (v.cursor_step > 1)
+                v.cursor_step = static_cast<int16_t>(v.cursor_step >> 1);
+            return;
+        default:
+            break;
+    }
+    for (const MenuLetter& m : MENU_LETTERS) {
+        const char ch = static_cast<char>(code & 0xFF);
+        if ((code >> 8) == m.scan && ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'))) {
+            key = m.command;
+            return;
+        }
+    }
+}
+
+void read_viewer_event(int16_t& x, int16_t& y, int16_t& event, int16_t& key, bool& brk,
+                       bool in_list, bool digits) {
+    for (;;) {
+        event = EVENT_NONE;
+        key = 0;
+        brk = false;
+        pointer_poll(x, y, event, true);
+        uint16_t code = 0;
+        if (bios::key_waiting(&code)) {
+            if (digits && code > 560 && code < 2617) {
+                bios::read_key();
+                key = static_cast<int16_t>(code & 0xFF);
+            } else {
+                translate_viewer_key(x, y, event, key, brk);
+                if (in_list && key > COMMAND_LEAVE) key = 0;
+            }
+        }
+        // Ctrl-Break seen anywhere is taken here, so that it ends one thing only.
+        if (shell.break_requested) {
+            brk = true;
+            shell.break_requested = 0;
+        }
+        if (event != EVENT_NONE || key != 0 || brk) break;
+        bios::idle();
+    }
+    if (bios::key_waiting()) bios::flush_keyboard();
+    if (event == EVENT_PICK || event == EVENT_SECOND) wait_pointer_released();
+}
+
+// ---- The loop --------------------------------------------------------------------------------
+
+bool track_viewport(int mode) {
+    Tracker t;
+    t.mode = mode;
+    t.reread_rect();
+    centre_of(viewport_now(), t.x, t.y);
+    crosshair_move(static_cast<int16_t>(t.px()), static_cast<int16_t>(t.py()));
+    if (!viewer_screen.crosshair.drawn) crosshair_show();
+    kit::move_pointer(t.x, t.y);
+
+    int16_t key = 0;
+    do {
+        int16_t event = EVENT_NONE;
+        bool brk = false;
+        read_viewer_event(t.x, t.y, event, key, brk, false, false);
+        if (key > 100) {
+            t.y = static_cast<int16_t>(origin_y() - 1);
+            t.x = viewer_screen.menu_bounds[(key % 100) % 10];
+        }
+        if (t.y < origin_y()) {
+            t.menu_bar(key);
+            event = EVENT_NONE;  // a pick in the bar was the bar's
+        }
+        bool inside = contains(t.r, t.px(), t.py());
+
+        switch (key) {
+            case COMMAND_MAXIMIZE:
+                t.maximize(key, inside);
+                break;
+            case COMMAND_PREVIOUS_FILE:
+            case COMMAND_NEXT_FILE:
+                t.neighbour(key);
+                inside = contains(t.r, t.px(), t.py());
+                break;
+            case COMMAND_VIEWPORT_1:
+            case COMMAND_VIEWPORT_1 + 1:
+            case COMMAND_VIEWPORT_1 + 2:
+            case COMMAND_VIEWPORT_1 + 3:
+                if (t.go_to_viewport(key)) {
+                    event = EVENT_PICK;
+                    inside = false;
+                } else {
+                    inside = contains(t.r, t.px(), t.py());
+                }
+                break;
+            default:
+                break;
+        }
+
+        t.rubber_band(inside, brk);
+        if (event == EVENT_PICK) {
+            t.pick(key, inside);
+            inside = contains(t.r, t.px(), t.py());
+        } else if (event == EVENT_SECOND && inside) {
+            zoom_out_button();
+            t.redraw = true;
+            key = COMMAND_LEAVE;
+        }
+        t.cursor_form(inside);
+    } while (key == 0);
+
+    t.band_off();
+    crosshair_hide();
+    t.hide_arrow();
+    set_drawing_port();
+    kit::raster_op(0);
+    return t.redraw;
+}
+
+void redraw_current_viewport() {
+    use_viewport_port();
+    const Viewport& vp = viewport_now();
+    if (vp.content == CONTENT_DRAWING && drawing.drawing_file) draw_viewport_drawing();
+    // Slides are drawn by the slide reader; a viewport showing nothing keeps its picture.
+    uint16_t code = 0;
+    if (bios::key_waiting(&code) && code != KEY_ESC && code != KEY_F7 && code != KEY_F8)
+        bios::flush_keyboard();
+}
+
+void view_until_exit() {
+    while (track_viewport(viewport_now().content)) redraw_current_viewport();
+}
+
+void load_viewport(int index, const char* name) {
+    current_viewport = static_cast<uint16_t>(index);
+    Viewport& vp = viewport_now();
+    set_viewport_file(vp, name);
+    fit_current(0, 0, 1);
+    if (vp.clip_left + vp.clip_right == 0) return;
+    show_status(false);
+    char path[VIEWER_PATH_SIZE];
+    if (vp.content != CONTENT_DRAWING) return;  // slides come with the slide reader
+    if (!current_path(path)) {
+        vp.content = CONTENT_NONE;
+        return;
+    }
+    if (!open_current_drawing(path, 1)) return;
+    // The plan view above was fitted before this drawing's extents were known: fit again
+    // with them, in the direction the drawing gave (or plan).
+    fit_current(vp.view_direction.x, vp.view_direction.y, vp.view_direction.z);
+    zoom_to_saved_view();
+    use_viewport_port();
+    draw_viewport_drawing();
+}
+
+void redraw_all_viewports() {
+    const uint16_t current = current_viewport;
+    close_drawing();
+    char path[VIEWER_PATH_SIZE];
+    for (int i = 0; i < viewport_count; ++i) {
+        if (i == current) continue;
+        current_viewport = static_cast<uint16_t>(i);
+        use_viewport_port();
+        set_up_view();
+        if (viewport_now().content == CONTENT_DRAWING && current_path(path) &&
+            open_current_drawing(path, 0)) {
+            draw_viewport_drawing();
+            close_drawing();
+        }
+        flush_keyboard();
+    }
+    current_viewport = current;
+    set_up_view();
+    if (viewport_now().content == CONTENT_DRAWING && current_path(path))
+        open_current_drawing(path, 0);
+    frame_viewport(FRAME_CURRENT);
+}
+
+void toggle_maximize() {
+    ViewerScreen& v = viewer_screen;
+    Viewport& vp = viewport_now();
+    int32_t* saved = loop_state.saved_rect;
+    if (!v.viewport_maximized) {
+        saved[0] = vp.clip_left, saved[1] = vp.clip_top;
+        saved[2] = vp.clip_right, saved[3] = vp.clip_bottom;
+        vp.clip_left = v.drawing_area.left, vp.clip_top = v.drawing_area.top;
+        vp.clip_right = v.drawing_area.right, vp.clip_bottom = v.drawing_area.bottom;
+        fit_current(vp.view_direction.x, vp.view_direction.y, vp.view_direction.z);
+    } else {
+        vp.clip_left = saved[0], vp.clip_top = saved[1];
+        vp.clip_right = saved[2], vp.clip_bottom = saved[3];
+        fit_current(vp.view_direction.x, vp.view_direction.y, vp.view_direction.z);
+        frame_all_viewports();
+        redraw_all_viewports();
+    }
+    v.viewport_maximized = !v.viewport_maximized;
+}
+
+void view_files(const char (*names)[13], int count) {
+    if (count < 1) return;
+    if (count > VIEWPORT_MAX) count = VIEWPORT_MAX;
+    enter_viewer_screen();
+    viewport_count = 1;
+    apply_layout(LAYOUT_WHOLE_AREA);
+    char directory[VIEWPORT_DIRECTORY_SIZE];
+    current_directory(directory, sizeof directory);
+    for (Viewport& vp : viewports) {
+        set_viewport_file(vp, names[0]);
+        std::snprintf(vp.directory, sizeof vp.directory, "%s", directory);
+    }
+    // With several files the layout pop-up chooses viewport_count (it comes with the
+    // layouts); until then they share one viewport, the first file shown.
+    for (int i = 1; i < viewport_count; ++i) {
+        load_viewport(i, names[i % count]);
+        close_drawing();
+        flush_keyboard();
+    }
+    load_viewport(0, names[0]);
+    frame_viewport(FRAME_CURRENT);
+    view_until_exit();
+    close_drawing();
+    frame_viewport(FRAME_NORMAL);
+    leave_viewer_screen();
+}
+
+// ---- Neighbouring files ----------------------------------------------------------------------
+
+int neighbour_in_directory(const char* directory, const char* name, bool forward, char* out) {
+    static const char* const PATTERNS[] = {"*.DWG", "*.SLD"};
+    char best[VIEWPORT_NAME_SIZE] = "";
+    const size_t dlen = std::strlen(directory);
+    for (const char* pattern : PATTERNS) {
+        char search[VIEWER_PATH_SIZE + 8];
+        std::snprintf(search, sizeof search, "%s%s%s", directory, dlen > 3 ? "\\" : "", pattern);
+        dos::FindData found;
+        for (int rc = dos::findfirst(search, 0, &found); rc == 0; rc = dos::findnext(&found)) {
+            const int c = std::strcmp(found.name, name);
+            if (forward ? c <= 0 : c >= 0) continue;
+            if (best[0] == '\0' || (forward ? std::strcmp(found.name, best) < 0
+                                            : std::strcmp(found.name, best) > 0))
+                std::snprintf(best, sizeof best, "%s", found.name);
+        }
+    }
+    if (best[0] == '\0') return 0;
+    std::snprintf(out, VIEWPORT_NAME_SIZE, "%s", best);
+    return 1;
+}
+
+void reset_viewing_loop() {
+    loop_state = LoopState{};
+}
+
+}  // namespace virda
