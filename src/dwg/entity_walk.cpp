@@ -3,9 +3,11 @@
 #include <memory>
 #include <new>
 
+#include "dwg/blocks.h"
 #include "dwg/colours.h"
 #include "dwg/drawing.h"
 #include "dwg/entity_draw.h"
+#include "dwg/polylines.h"
 #include "dwg/section_windows.h"
 #include "dwg/tables.h"
 #include "geometry/inserts.h"
@@ -228,6 +230,7 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
     // header long: more records than that means jumps that lead back.
     uint64_t budget = section.file_size / ENTITY_HEADER_SIZE + 2;
     WalkEnd end = WALK_SECTION_END;
+    WalkLevel level;  // attributes and polyline of this nesting level
 
     e.has_extrusion = 0;
     seek_stream(start);
@@ -288,8 +291,10 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
         e.entity_colour = inherited_colour ? inherited_colour : layer.colour;
         e.entity_linetype = checked_linetype(layer.linetype & 0xFF);
 
+        uint8_t own_colour = 0;
         if (flags & FLAG_COLOUR) {
             const uint8_t c = stream_u8();
+            own_colour = c != 0;
             if (c != 0)
                 e.entity_colour = reader_colour(c);
             else if (in_block == 0)
@@ -325,7 +330,22 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
         if (flags & FLAG_HANDLE) skip_stream(stream_u8());
 
         if (sets_pen) kit::pen_color(e.entity_colour);
-        if (!needs_visible_layer(type) || layer.visible == 1) decode_body(r);
+        const EntityHeader header{type,       flags,     r.opts,           r.opts2,
+                                  layer_index, own_colour, in_block, by_block_linetype};
+        switch (type) {
+        case TYPE_BLOCK:
+        case TYPE_INSERT:
+        case TYPE_ATTDEF:
+        case TYPE_ATTRIB:
+        case TYPE_DIMENSION: decode_block_entity(header, level); break;
+        case TYPE_END_SEQUENCE:
+        case TYPE_POLYLINE:
+        case TYPE_VERTEX:
+            decode_polyline_entity(header, level.polyline, level.attributes_pending);
+            break;
+        default:
+            if (!needs_visible_layer(type) || layer.visible == 1) decode_body(r);
+        }
         if (type == TYPE_INSERT && in_block != 1) by_block_linetype = 0;
         // A polyline's extrusion holds for its vertices, up to the end of the sequence.
         if (type != TYPE_POLYLINE && type != TYPE_VERTEX) e.has_extrusion = 0;
@@ -336,6 +356,7 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
             break;
         }
     }
+    finish_open_polyline(level.polyline, level.polyline.last_colour, in_block);
     if (sets_pen) kit::pen_color(default_pen_colour());
     e.walk_end = end;
     return end == WALK_SECTION_END || end == WALK_BLOCK_END;
