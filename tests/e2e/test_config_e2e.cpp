@@ -120,7 +120,7 @@ TEST(ConfigE2E, FirstStartShowsTheMenuSavingRestartsThenTheDrawingIsViewed) {
         EXPECT_EQ(m.home_file("VIRDAPRB.CFG"), expected_print_record());
 
         // The second start views the drawing named on the command line.
-        RunResult again = m.run(program, {"PLAN.DWG"}, "Shot(view) Enter Enter", true);
+        RunResult again = m.run(program, {"PLAN.DWG"}, "Shot(view) Esc", true);
         EXPECT_EQ(again.status, 0) << again.err;
         EXPECT_EQ(m.shot("view").find("Configuration Menu"), std::string::npos);
         EXPECT_EQ(again.out.find("Restart Virda!"), std::string::npos);
@@ -206,6 +206,37 @@ TEST(ConfigE2E, FilesToDisplayTakesOnly1To3) {
     EXPECT_EQ(cfg[19], 0);  // the environment screen was completed
 }
 
+// The display chosen in the menu is the screen the viewer opens on the next start.
+TEST(ConfigE2E, ChosenDisplayIsTheViewersScreen) {
+    struct Case {
+        const char* keys;
+        uint32_t width, height;
+    };
+    const Case cases[] = {
+        {"D Down Down Enter n S", 640, 350},  // EGA 640x350
+        {"D Enter n S", 640, 200},            // CGA 640x200
+        {"D End Enter n S", 1920, 1080},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.keys);
+        Machine m;
+        m.write_drawing("PLAN.DWG");
+        EXPECT_EQ(m.run(VIRDA_PROGRAM, {}, k.keys, true).status, 9);
+        RunResult r = m.run(VIRDA_PROGRAM, {"PLAN.DWG"}, "Shot(view) Esc");
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string png = read_host_text(m.shots + "/view.png");
+        ASSERT_GE(png.size(), 24u);
+        auto be32 = [&](size_t at) {
+            return static_cast<uint32_t>(static_cast<uint8_t>(png[at])) << 24 |
+                   static_cast<uint32_t>(static_cast<uint8_t>(png[at + 1])) << 16 |
+                   static_cast<uint32_t>(static_cast<uint8_t>(png[at + 2])) << 8 |
+                   static_cast<uint32_t>(static_cast<uint8_t>(png[at + 3]));
+        };
+        EXPECT_EQ(be32(16), k.width);  // the image header's width and height
+        EXPECT_EQ(be32(20), k.height);
+    }
+}
+
 TEST(ConfigE2E, SwapVariablesAtStartUp) {
     struct Case {
         const char* ems;
@@ -225,7 +256,7 @@ TEST(ConfigE2E, SwapVariablesAtStartUp) {
         std::map<std::string, std::string> env;
         if (k.ems) env["VIRDAEMS"] = k.ems;
         if (k.ext) env["VIRDAEXT"] = k.ext;
-        m.run(VIRDA_PROGRAM, {"PLAN.DWG"}, "Shot(start) Enter Enter", false, env);
+        m.run(VIRDA_PROGRAM, {"PLAN.DWG"}, "Shot(start) Enter Esc", false, env);
         std::string s = m.shot("start");
         if (k.message) {
             EXPECT_NE(s.find(k.message), std::string::npos) << s;
