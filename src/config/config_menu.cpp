@@ -17,7 +17,9 @@ namespace virda {
 
 ConfigMenuState config_menu_state;
 
-void reset_config_menu_state() { config_menu_state = ConfigMenuState{}; }
+void reset_config_menu_state() {
+    config_menu_state = ConfigMenuState{};
+}
 
 namespace {
 
@@ -53,11 +55,11 @@ void describe_display(const DeviceRecord* record, char* out, size_t size) {
         // Nothing chosen, an id the catalogue lacks, or a record without figures.
         std::snprintf(out, size, "%s", record ? record->device_name : "");
     } else if (record->colours == 0) {
-        std::snprintf(out, size, "%s, %dx%d monochrome", record->device_name,
-                      record->x_resolution, record->y_resolution);
+        std::snprintf(out, size, "%s, %dx%d monochrome", record->device_name, record->x_resolution,
+                      record->y_resolution);
     } else {
-        std::snprintf(out, size, "%s, %dx%d %d color", record->device_name,
-                      record->x_resolution, record->y_resolution, record->colours);
+        std::snprintf(out, size, "%s, %dx%d %d color", record->device_name, record->x_resolution,
+                      record->y_resolution, record->colours);
     }
 }
 
@@ -88,7 +90,8 @@ void draw_main_menu(const DeviceRecord* display, const DeviceRecord* input) {
     show_setting(7, "Input Device or Mouse :", input ? input->device_name : "");
 
     int row = show_command(10, "[D]    -> Configure primary video display.", 7);
-    if (st.variant_letter == 'A') row = show_command(row, "[A]    -> Configure ADI display driver.", 7);
+    if (st.variant_letter == 'A')
+        row = show_command(row, "[A]    -> Configure ADI display driver.", 7);
     row = show_command(row, "[I]    -> Configure input device.", 7);
     row = show_command(row, "[E]    -> Configure operating environment.", 7);
     row = show_command(row, "[ESC]  -> Discard configuration changes.", 9);

@@ -9,7 +9,8 @@ namespace virda {
 constexpr int CONFIG_EXIT_STATUS = 9;
 
 // Menu attributes for a colour adapter and for a monochrome one.
-constexpr uint8_t CONFIG_BACKGROUND_COLOUR = 0x17, CONFIG_LABEL_COLOUR = 0x1F, CONFIG_BAR_COLOUR = 0x70;
+constexpr uint8_t CONFIG_BACKGROUND_COLOUR = 0x17, CONFIG_LABEL_COLOUR = 0x1F,
+                  CONFIG_BAR_COLOUR = 0x70;
 constexpr uint8_t CONFIG_BACKGROUND_MONO = 0x07, CONFIG_LABEL_MONO = 0x0F, CONFIG_BAR_MONO = 0x70;
 
 struct ConfigMenuState {

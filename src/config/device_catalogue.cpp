@@ -9,11 +9,15 @@ namespace virda {
 
 DeviceCatalogue device_catalogue;
 
-void reset_device_catalogue() { device_catalogue = DeviceCatalogue{}; }
+void reset_device_catalogue() {
+    device_catalogue = DeviceCatalogue{};
+}
 
 namespace {
 
-int16_t get16(const uint8_t* at) { return static_cast<int16_t>(at[0] | at[1] << 8); }
+int16_t get16(const uint8_t* at) {
+    return static_cast<int16_t>(at[0] | at[1] << 8);
+}
 
 // Reads up to `size` bytes into a zero-filled buffer: a short file leaves zeros, never
 // what the buffer held before.

@@ -21,15 +21,17 @@ constexpr uint8_t SCAN_HOME = 0x47, SCAN_UP = 0x48, SCAN_PGUP = 0x49, SCAN_LEFT 
 struct DeviceList {
     const DeviceRecord* table;
     bool input_list;
-    int last;         // index of the last record (-1: none)
-    int start;        // index shown on the first row
-    int index;        // the cursor's record
-    int bar_column;   // the cursor bar: the header's width plus one
+    int last;        // index of the last record (-1: none)
+    int start;       // index shown on the first row
+    int index;       // the cursor's record
+    int bar_column;  // the cursor bar: the header's width plus one
     int bar_width;
     int text_column;
 };
 
-int max_int(int a, int b) { return a > b ? a : b; }
+int max_int(int a, int b) {
+    return a > b ? a : b;
+}
 
 void draw_row(const DeviceList& list, int record, uint8_t attribute) {
     int row = FIRST_ROW + record - list.start;
@@ -44,16 +46,18 @@ void draw_page(const DeviceList& list) {
     bios::scroll_up(0, config_menu_state.config_background, FIRST_ROW, LIST_LEFT,
                     FIRST_ROW + DEVICE_LIST_ROWS - 1, LIST_RIGHT);
     for (int r = list.start; r < list.start + DEVICE_LIST_ROWS && r <= list.last; ++r)
-        draw_row(list, r, r == list.index ? config_menu_state.config_bar
-                                          : config_menu_state.config_background);
+        draw_row(
+            list, r,
+            r == list.index ? config_menu_state.config_bar : config_menu_state.config_background);
 }
 
 void draw_screen(const DeviceList& list, const char* header) {
     const ConfigMenuState& st = config_menu_state;
     menu_clear_screen();
     menu_frame(true);
-    static const char HELP[] = "Cursor keys [\x1B\x19\x18\x1A] -> move, [\x11\xD9] -> select, "
-                               "[Esc] -> Main menu";
+    static const char HELP[] =
+        "Cursor keys [\x1B\x19\x18\x1A] -> move, [\x11\xD9] -> select, "
+        "[Esc] -> Main menu";
     int help_length = static_cast<int>(std::strlen(HELP));
     menu_bar(bios::TEXT_ROWS - 1, 9, 9 + help_length + 11 - 1, st.config_label);
     menu_write(bios::TEXT_ROWS - 1, 9, HELP);
@@ -119,8 +123,8 @@ int select_device(const DeviceRecord* table, int current_index, bool input_list)
         list.bar_column = 8;
         list.text_column = 10;
     } else {
-        std::snprintf(header, sizeof header, "%-10s   %-30s    %-12s  %-12s", "",
-                      "Graphics Device", "Resolution", "Colors");
+        std::snprintf(header, sizeof header, "%-10s   %-30s    %-12s  %-12s", "", "Graphics Device",
+                      "Resolution", "Colors");
         list.bar_column = 3;
         list.text_column = 5;
     }
@@ -145,44 +149,44 @@ int select_device(const DeviceRecord* table, int current_index, bool input_list)
             continue;
         }
         switch (key >> 8) {
-        case SCAN_HOME:
-            list.start = list.index = 0;
-            draw_page(list);
-            break;
-        case SCAN_UP:
-        case SCAN_LEFT:
-            move_up(list);
-            break;
-        case SCAN_DOWN:
-        case SCAN_RIGHT:
-            move_down(list);
-            break;
-        case SCAN_PGUP:
-            if (list.start - DEVICE_LIST_ROWS < 0 || list.index - DEVICE_LIST_ROWS < 0) {
+            case SCAN_HOME:
                 list.start = list.index = 0;
-            } else {
-                list.start -= DEVICE_LIST_ROWS;
-                list.index -= DEVICE_LIST_ROWS;
-            }
-            draw_page(list);
-            break;
-        case SCAN_PGDN:
-            if (list.start + DEVICE_LIST_ROWS > list.last ||
-                list.index + DEVICE_LIST_ROWS > list.last) {
+                draw_page(list);
+                break;
+            case SCAN_UP:
+            case SCAN_LEFT:
+                move_up(list);
+                break;
+            case SCAN_DOWN:
+            case SCAN_RIGHT:
+                move_down(list);
+                break;
+            case SCAN_PGUP:
+                if (list.start - DEVICE_LIST_ROWS < 0 || list.index - DEVICE_LIST_ROWS < 0) {
+                    list.start = list.index = 0;
+                } else {
+                    list.start -= DEVICE_LIST_ROWS;
+                    list.index -= DEVICE_LIST_ROWS;
+                }
+                draw_page(list);
+                break;
+            case SCAN_PGDN:
+                if (list.start + DEVICE_LIST_ROWS > list.last ||
+                    list.index + DEVICE_LIST_ROWS > list.last) {
+                    last_page(list);
+                } else {
+                    list.start += DEVICE_LIST_ROWS;
+                    list.index += DEVICE_LIST_ROWS;
+                }
+                draw_page(list);
+                break;
+            case SCAN_END:
                 last_page(list);
-            } else {
-                list.start += DEVICE_LIST_ROWS;
-                list.index += DEVICE_LIST_ROWS;
-            }
-            draw_page(list);
-            break;
-        case SCAN_END:
-            last_page(list);
-            draw_page(list);
-            break;
-        default:
-            beep();
-            break;
+                draw_page(list);
+                break;
+            default:
+                beep();
+                break;
         }
     }
 }

@@ -21,7 +21,8 @@ void question(int row, int bar_end, const char* text) {
 
 uint8_t ask(int row, int bar_end, const char* text) {
     question(row, bar_end, text);
-    con::textattr(config_menu_state.config_label);  // the echo is written in the console's attribute
+    con::textattr(
+        config_menu_state.config_label);  // the echo is written in the console's attribute
     return static_cast<uint8_t>(ask_yes(1));
 }
 
@@ -55,11 +56,13 @@ void configure_environment() {
     c.low_resolution_arcs = ask(9, 69, "Do you want low resolution arcs to improve speed? ");
     c.file_management = ask(11, 69, "Enable file management commands (delete, copy, rename)? ");
     c.file_filter = ask_file_filter(13);
-    c.start_with_last_view = ask(16, 73, "Initially display last view of drawing (default is extents)? ");
+    c.start_with_last_view =
+        ask(16, 73, "Initially display last view of drawing (default is extents)? ");
     c.many_drawings = ask(18, 71, "Does the number of drawings on your hard disk exceed 3000? ");
     c.env_confirmed = 0;
     static const char PRESS[] = "Press a key...";
-    menu_write(bios::TEXT_ROWS - 1, (bios::TEXT_COLUMNS - static_cast<int>(std::strlen(PRESS))) / 2, PRESS);
+    menu_write(bios::TEXT_ROWS - 1, (bios::TEXT_COLUMNS - static_cast<int>(std::strlen(PRESS))) / 2,
+               PRESS);
     bios::read_key();
 }
 

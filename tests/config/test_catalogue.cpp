@@ -26,7 +26,8 @@ void put_record(std::vector<uint8_t>& out, int16_t id, const std::string& name, 
 std::vector<uint8_t> catalogue_bytes(int displays, int inputs) {
     std::vector<uint8_t> out;
     for (int i = 0; i < displays; ++i)
-        put_record(out, static_cast<int16_t>(i + 1), "Display " + std::to_string(i + 1), 640, 480, 16);
+        put_record(out, static_cast<int16_t>(i + 1), "Display " + std::to_string(i + 1), 640, 480,
+                   16);
     out.resize(DISPLAY_TABLE_BYTES, 0);
     for (int i = 0; i < inputs; ++i)
         put_record(out, static_cast<int16_t>(-99 + i), "Input " + std::to_string(i), 0, 0, -1);
@@ -35,7 +36,7 @@ std::vector<uint8_t> catalogue_bytes(int displays, int inputs) {
 }
 
 class Catalogue : public ShellMachine {
-protected:
+  protected:
     void SetUp() override {
         ShellMachine::SetUp();
         reset_device_catalogue();
@@ -128,7 +129,8 @@ TEST_F(Catalogue, NameWithoutTerminatorStaysInsideItsField) {
 TEST_F(Catalogue, FullTablesAreCountedToTheirCapacity) {
     write(home + "/VIRDA.DEV", catalogue_bytes(DISPLAY_TABLE_SIZE, INPUT_TABLE_SIZE));
     read_device_catalogue("Z:\\VIRDA.EXE");
-    EXPECT_EQ(device_record_count(device_catalogue.displays, DISPLAY_TABLE_SIZE), DISPLAY_TABLE_SIZE);
+    EXPECT_EQ(device_record_count(device_catalogue.displays, DISPLAY_TABLE_SIZE),
+              DISPLAY_TABLE_SIZE);
     EXPECT_EQ(device_record_count(device_catalogue.inputs, INPUT_TABLE_SIZE), INPUT_TABLE_SIZE);
     EXPECT_EQ(device_catalogue.inputs[0].device_id, -99);  // the tables split at byte 2451
 }
@@ -162,7 +164,8 @@ TEST_F(Catalogue, LookedForInTheProgramsDirectoryElseFatal) {
             EXPECT_NE(out.find("Can't find device file VIRDA.DEV"), std::string::npos) << out;
         } else {
             EXPECT_EQ(status, -1);
-            EXPECT_EQ(device_record_count(device_catalogue.displays, DISPLAY_TABLE_SIZE), k.displays);
+            EXPECT_EQ(device_record_count(device_catalogue.displays, DISPLAY_TABLE_SIZE),
+                      k.displays);
         }
     }
 }

@@ -21,7 +21,7 @@ constexpr uint16_t KEY_UP = 0x4800, KEY_DOWN = 0x5000, KEY_LEFT = 0x4B00, KEY_RI
 
 // The bytes a first [S] writes: nothing chosen (display class 1: the empty record has no
 // colours), file management on, the ADI defaults, env_confirmed 1.
-const std::vector<uint8_t> FIRST_SAVE = {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0,
+const std::vector<uint8_t> FIRST_SAVE = {0, 0, 1,    0, 0,    0,    0, 0, 0, 0, 0,
                                          0, 1, 0x7A, 0, 0x77, 0x80, 0, 0, 1, 0};
 
 std::vector<uint8_t> shipped_catalogue() {
@@ -53,7 +53,7 @@ std::vector<std::string> rows_of(const std::string& screen) {
 }
 
 class ConfigMenu : public ShellMachine {
-protected:
+  protected:
     std::string out;  // standard output of the last run
 
     void SetUp() override {
@@ -110,7 +110,7 @@ TEST_F(ConfigMenu, SavingEndsWithRestartAndWritesPlotFilesOnlyTheFirstTime) {
 }
 
 TEST_F(ConfigMenu, EscDiscardsEveryChange) {
-    const std::vector<uint8_t> before = {3, 0, 2, 0, 0, 0, 2, 1, 1, 1, 1,
+    const std::vector<uint8_t> before = {3, 0, 2,    0, 0,    0,    2, 1, 1, 1, 1,
                                          2, 0, 0x7B, 0, 0x74, 0x80, 1, 1, 0, 1};
     write(home + "/VIRDADEV.CFG", before);
     EXPECT_EQ(run('0', {key_of('D'), KEY_HOME, KEY_ENTER, key_of('n'), key_of('I'), KEY_ENTER,
@@ -227,12 +227,12 @@ TEST_F(ConfigMenu, MainMenuLayoutAndColours) {
         EXPECT_EQ(row, k.save_row + 2);
         EXPECT_EQ(column, 16);
         // attribute_at counts from 1.
-        EXPECT_EQ(attribute_at(6, 5), k.background);        // "Primary ..." text
-        EXPECT_EQ(attribute_at(6, 29), k.label);            // the setting's bar
-        EXPECT_EQ(attribute_at(11, 5), k.label);            // the key's bar
-        EXPECT_EQ(attribute_at(11, 8), k.label);            // ... to column 7
+        EXPECT_EQ(attribute_at(6, 5), k.background);  // "Primary ..." text
+        EXPECT_EQ(attribute_at(6, 29), k.label);      // the setting's bar
+        EXPECT_EQ(attribute_at(11, 5), k.label);      // the key's bar
+        EXPECT_EQ(attribute_at(11, 8), k.label);      // ... to column 7
         EXPECT_EQ(attribute_at(11, 9), k.background);
-        EXPECT_EQ(attribute_at(1, 36), k.label);            // the title's bar
+        EXPECT_EQ(attribute_at(1, 36), k.label);  // the title's bar
     }
 }
 
@@ -358,7 +358,10 @@ TEST_F(ConfigMenu, DeviceListOtherKeysAndCancel) {
     EXPECT_EQ(rows[2].find("Graphics Device"), 16u);
     EXPECT_EQ(rows[4].find(" CGA 640x200"), 5u);
     EXPECT_EQ(rows[11].find(" Full HD 1920x1080                          1920 x 1080    16"), 5u);
-    EXPECT_EQ(rows[24].find("Cursor keys [\x1B\x19\x18\x1A] -> move, [\x11\xD9] -> select, [Esc] -> Main menu"), 9u);
+    EXPECT_EQ(
+        rows[24].find(
+            "Cursor keys [\x1B\x19\x18\x1A] -> move, [\x11\xD9] -> select, [Esc] -> Main menu"),
+        9u);
     EXPECT_EQ(attribute_at(12, 4), CONFIG_BAR_COLOUR);  // End: the last of 8, at its own row
 
     host.keys = {KEY_DOWN, KEY_ENTER};
@@ -377,7 +380,8 @@ TEST_F(ConfigMenu, DeviceListOtherKeysAndCancel) {
 // The display chosen in the menu is the mode the program opens on its next start.
 TEST_F(ConfigMenu, ChosenDisplayIsTheModeOpenedAtStartUp) {
     ::unlink((home + "/VIRDADEV.CFG").c_str());
-    EXPECT_EQ(run('1', {'D', KEY_HOME, KEY_DOWN, KEY_DOWN, KEY_ENTER, 'n', 'S'}), CONFIG_EXIT_STATUS);
+    EXPECT_EQ(run('1', {'D', KEY_HOME, KEY_DOWN, KEY_DOWN, KEY_ENTER, 'n', 'S'}),
+              CONFIG_EXIT_STATUS);
     EXPECT_EQ(saved().at(0), 3);
     reset_config_state();
     kit::init_graphics(-4);

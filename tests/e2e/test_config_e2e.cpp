@@ -18,7 +18,7 @@ const char* const PROGRAMS[] = {VIRDA_PROGRAM, VIRDA_ADI_PROGRAM};
 
 // What a first [S] writes: nothing chosen (display class 1), file management on, the ADI
 // defaults, env_confirmed 1.
-const std::vector<uint8_t> FIRST_SAVE = {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0,
+const std::vector<uint8_t> FIRST_SAVE = {0, 0, 1,    0, 0,    0,    0, 0, 0, 0, 0,
                                          0, 1, 0x7A, 0, 0x77, 0x80, 0, 0, 1, 0};
 
 struct Machine {
@@ -28,20 +28,23 @@ struct Machine {
     std::string shots = root.make_dir("shots");
 
     // first_start: the home has no VIRDADEV.CFG unless the test wrote one.
-    RunResult run(const std::string& program, std::vector<std::string> args, const std::string& keys,
-                  bool first_start = false, std::map<std::string, std::string> env = {}) const {
+    RunResult run(const std::string& program, std::vector<std::string> args,
+                  const std::string& keys, bool first_start = false,
+                  std::map<std::string, std::string> env = {}) const {
         RunOptions o;
         o.args = std::move(args);
         o.cwd = c;
         o.default_config = !first_start;
-        o.env = {{"VIRDA_HOST", "headless"},   {"VIRDA_KEYS", keys},
-                 {"VIRDA_DRIVES", "C=" + c},   {"VIRDA_HOME", home},
+        o.env = {{"VIRDA_HOST", "headless"},    {"VIRDA_KEYS", keys},
+                 {"VIRDA_DRIVES", "C=" + c},    {"VIRDA_HOME", home},
                  {"VIRDA_SNAPSHOT_DIR", shots}, {"VIRDA_RESIDENT", "none"}};
         o.unset = {"VIRDAEMS", "VIRDAEXT"};
         for (auto& [k, v] : env) o.env[k] = v;
         return run_program(program, o);
     }
-    std::string shot(const std::string& name) const { return read_host_text(shots + "/" + name + ".txt"); }
+    std::string shot(const std::string& name) const {
+        return read_host_text(shots + "/" + name + ".txt");
+    }
     std::vector<std::string> shot_rows(const std::string& name) const {
         std::string s = shot(name);
         std::vector<std::string> rows;
@@ -130,10 +133,11 @@ TEST(ConfigE2E, FirstStartShowsTheMenuSavingRestartsThenTheDrawingIsViewed) {
 
 TEST(ConfigE2E, LowerCaseReconfigEntersTheMenuAndEscKeepsTheFile) {
     Machine m;
-    const std::vector<uint8_t> before = {3, 0, 2, 0, 0, 0, 2, 1, 1, 1, 1,
+    const std::vector<uint8_t> before = {3, 0, 2,    0, 0,    0,    2, 1, 1, 1, 1,
                                          2, 0, 0x7A, 0, 0x77, 0x80, 0, 1, 0, 1};
     m.write_config(before);
-    RunResult r = m.run(VIRDA_PROGRAM, {"/reconfig"}, "Shot(menu) D End Enter y E n n n n n 1 n n Enter Esc");
+    RunResult r =
+        m.run(VIRDA_PROGRAM, {"/reconfig"}, "Shot(menu) D End Enter y E n n n n n 1 n n Enter Esc");
     EXPECT_EQ(r.status, 9) << r.err;
     EXPECT_NE(r.out.find("\nRestart Virda!"), std::string::npos) << r.out;
     std::vector<std::string> rows = m.shot_rows("menu");
@@ -150,7 +154,7 @@ TEST(ConfigE2E, ChoosingADisplayAlwaysAsksTheDarkVectorsQuestion) {
         uint8_t display, display_class, dark;
     };
     const Case cases[] = {
-        {"D Enter Shot(question) y Shot(after) S", 1, 1, 1},           // CGA, no colours
+        {"D Enter Shot(question) y Shot(after) S", 1, 1, 1},            // CGA, no colours
         {"D Down Down Enter Shot(question) n Shot(after) S", 3, 2, 0},  // EGA 640x350
     };
     for (const Case& k : cases) {
@@ -160,7 +164,8 @@ TEST(ConfigE2E, ChoosingADisplayAlwaysAsksTheDarkVectorsQuestion) {
         EXPECT_EQ(r.status, 9) << r.err;
         std::vector<std::string> q = m.shot_rows("question");
         ASSERT_GT(q.size(), 3u);
-        EXPECT_EQ(q[3].find("Do you want dark vectors on a light background?"), 9u) << m.shot("question");  // no frame yet
+        EXPECT_EQ(q[3].find("Do you want dark vectors on a light background?"), 9u)
+            << m.shot("question");  // no frame yet
         EXPECT_NE(m.shot("after").find("Configuration Menu"), std::string::npos);
         std::vector<uint8_t> cfg = m.home_file("VIRDADEV.CFG");
         ASSERT_EQ(cfg.size(), 21u);
@@ -190,8 +195,8 @@ TEST(ConfigE2E, TabletOnCom1IsSavedAsPointerKind2AndShownNextTime) {
 
 TEST(ConfigE2E, FilesToDisplayTakesOnly1To3) {
     Machine m;
-    RunResult r = m.run(VIRDA_PROGRAM, {},
-                        "E y y y y y 7 0 a Shot(waiting) 2 Shot(taken) n n Enter S", true);
+    RunResult r =
+        m.run(VIRDA_PROGRAM, {}, "E y y y y y 7 0 a Shot(waiting) 2 Shot(taken) n n Enter S", true);
     EXPECT_EQ(r.status, 9) << r.err;
     std::vector<std::string> waiting = m.shot_rows("waiting"), taken = m.shot_rows("taken");
     ASSERT_GT(taken.size(), 13u);
@@ -199,7 +204,8 @@ TEST(ConfigE2E, FilesToDisplayTakesOnly1To3) {
     // (The rows are UTF-8: the frame's characters take three bytes.)
     EXPECT_NE(waiting[13].find("Files to display on start-up:          "), std::string::npos)
         << waiting[13];
-    EXPECT_NE(taken[13].find("Files to display on start-up: 2        "), std::string::npos) << taken[13];
+    EXPECT_NE(taken[13].find("Files to display on start-up: 2        "), std::string::npos)
+        << taken[13];
     std::vector<uint8_t> cfg = m.home_file("VIRDADEV.CFG");
     ASSERT_EQ(cfg.size(), 21u);
     EXPECT_EQ(cfg[11], 1);  // slides only
