@@ -208,6 +208,55 @@ TEST(RenderToolPicture, DarkOnLightAndAnotherModeChangeTheScreen) {
     EXPECT_TRUE(dark_line);
 }
 
+// The one row a horizontal line lit inside the screen's border, or -1 (none, or several).
+int lit_row(const Picture& p) {
+    int row = -1;
+    for (int y = 1; y < p.image.height - 1; ++y)
+        for (int x = 2; x < p.image.width - 2; ++x)
+            if (p.at(x, y) == 15) {
+                if (row >= 0 && row != y) return -1;
+                row = y;
+            }
+    return row;
+}
+
+TEST(RenderToolPicture, SavedViewAndAdiMoveTheLineWhereTheyShould) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int row_min, row_max;
+        int frame_pixel;  // at screen (320, 18)
+    };
+    // Extents 0..100; the line at y = 25 is the saved view's centre line (height 10).
+    const Case cases[] = {
+        {"fitted to the extents", {}, 19 + 459 - 115, 19 + 459 - 113, 7},
+        // The zoom window is the saved view's rectangle grown by a pixel, its corners
+        // truncated: (82, 320)-(148, 368) at the full view's scale of 4.57, zoomed 459 / 48
+        // times from its top edge, which puts the centre line on port row 236.
+        {"zoomed to the saved view", {"--saved-view"}, 19 + 236, 19 + 236, 7},
+        // The whole screen is the viewport, y upwards from the bottom row; no frame.
+        {"as virdaadi", {"--adi"}, 479 - 121, 479 - 117, 0},
+    };
+    ScratchDir dir("render-tool");
+    DwgWriter w("AC1009");
+    w.header.ext_min = {0, 0, 0};
+    w.header.ext_max = {100, 100, 0};
+    w.header.view_centre_x = 25;
+    w.header.view_centre_y = 25;
+    w.header.view_height = 10;
+    w.header.view_aspect = 638.0 / 460.0;
+    w.line({0, 25, 0}, {100, 25, 0});
+    const std::string path = write_drawing(dir, "SAVED.DWG", w);
+    for (const Case& c : cases) {
+        Picture p;
+        ASSERT_TRUE(render(path, dir / "saved.png", &p, c.args)) << c.what;
+        const int row = lit_row(p);
+        EXPECT_GE(row, c.row_min) << c.what;
+        EXPECT_LE(row, c.row_max) << c.what;
+        EXPECT_EQ(p.at(320, 18), c.frame_pixel) << c.what;
+    }
+}
+
 TEST(RenderToolErrors, RefusalsAndBadOptionsEndWithTheirStatus) {
     ScratchDir dir("render-tool");
     DwgWriter ok("AC1009");
