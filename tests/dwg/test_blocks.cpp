@@ -1,0 +1,301 @@
+// Inserts, arrays, attributes and dimensions drawn through the walk: where a block's
+// entities land, which layer and colour they take, and how nesting is bounded.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numbers>
+
+#include "dwg/blocks.h"
+#include "dwg/colours.h"
+#include "geometry/inserts.h"
+#include "test_entity_walk_fixture.h"
+
+namespace virda::test {
+namespace {
+
+using Lines = std::vector<DrawnLine>;
+constexpr double QUARTER = std::numbers::pi / 2;
+constexpr int WHITE = 15;  // layer 0's colour 7 on the screen
+
+class Blocks : public ReaderMachine {
+protected:
+    void SetUp() override {
+        ReaderMachine::SetUp();
+        block_nesting.reset();
+    }
+    Lines walked(DwgWriter& w) {
+        EXPECT_TRUE(open(w));
+        walk();
+        return drawn_lines();
+    }
+    // A block holding the line (0, 0)-(10, 0) on layer 0.
+    static uint16_t bar(DwgWriter& w, Vec3 base = {}) {
+        const uint16_t b = w.begin_block("BAR" + std::to_string(w.blocks.size()), base);
+        w.line({0, 0, 0}, {10, 0, 0});
+        w.end_block();
+        return b;
+    }
+    // What a text drew lies within this box (drawing units), and something was drawn.
+    static bool all_within(const Lines& lines, int x1, int y1, int x2, int y2) {
+        if (lines.empty()) return false;
+        for (const DrawnLine& l : lines) {
+            for (auto [x, y] : {std::pair{l.x1, l.y1}, std::pair{l.x2, l.y2}}) {
+                const int dy = BOTTOM - y;
+                if (x < x1 || x > x2 || dy < y1 || dy > y2) return false;
+            }
+        }
+        return true;
+    }
+};
+
+TEST_F(Blocks, InsertPlacesItsBlock) {
+    struct Case {
+        const char* name;
+        std::function<void(DwgWriter&)> build;
+        DrawnLine drawn;
+    };
+    const Case cases[] = {
+        {"moved", [](DwgWriter& w) { w.insert(bar(w), {100, 100, 0}); },
+         line(100, 100, 110, 100, WHITE)},
+        {"scaled 2 and turned 90 degrees",
+         [](DwgWriter& w) { w.insert(bar(w), {100, 100, 0}, {.x_scale = 2, .rotation = QUARTER}); },
+         line(100, 100, 100, 120, WHITE)},
+        {"base point at the insertion point",
+         [](DwgWriter& w) { w.insert(bar(w, {5, 0, 0}), {100, 100, 0}); },
+         line(95, 100, 105, 100, WHITE)},
+        {"scaled about the insertion point",
+         [](DwgWriter& w) { w.insert(bar(w, {5, 0, 0}), {100, 100, 0}, {.x_scale = 2}); },
+         line(90, 100, 110, 100, WHITE)},
+        {"mirrored", [](DwgWriter& w) { w.insert(bar(w), {100, 100, 0}, {.x_scale = -1}); },
+         line(100, 100, 90, 100, WHITE)},
+        {"nested: outer scaled 2, inner turned 90 with a base point",
+         [](DwgWriter& w) {
+             const uint16_t inner = bar(w, {0, 5, 0});
+             const uint16_t outer = w.begin_block("OUTER", {1, 0, 0});
+             w.insert(inner, {21, 0, 0}, {.rotation = QUARTER});
+             w.end_block();
+             w.insert(outer, {100, 100, 0}, {.x_scale = 2, .y_scale = 2});
+         },
+         // inner: (0,-5)-(10,-5) turned: (5,0)-(5,10), at 20 from the outer base: (25,0)-(25,10)
+         line(150, 100, 150, 120, WHITE)},
+        {"extrusion (0, 0, -1): x mirrored in the world",
+         [](DwgWriter& w) { w.insert(bar(w), {-100, 100, 0}, {}, {.extrusion = Vec3{0, 0, -1}}); },
+         line(100, 100, 90, 100, WHITE)},
+        {"dimension at its block's insertion point",
+         [](DwgWriter& w) { w.dimension(bar(w), {.insertion = Vec3{50, 60, 0}}); },
+         line(50, 60, 60, 60, WHITE)},
+        {"dimension scaled, its own colour not passed on",
+         [](DwgWriter& w) {
+             w.dimension(bar(w), {.insertion = Vec3{50, 60, 0}, .text = "12.5", .x_scale = 3},
+                         {.colour = 1});
+         },
+         line(50, 60, 80, 60, WHITE)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DwgWriter w("AC1006");
+        k.build(w);
+        w.line({1, 2, 0}, {3, 4, 0});  // the stream is still in step after the insert
+        EXPECT_EQ(walked(w), (Lines{k.drawn, line(1, 2, 3, 4, WHITE)}));
+        EXPECT_EQ(insert_top->parent, nullptr) << "every frame popped";
+    }
+}
+
+TEST_F(Blocks, ArraysRepeatAlongUnturnedAxes) {
+    struct Case {
+        const char* name;
+        uint16_t columns, rows;
+        std::vector<std::pair<int, int>> at;  // insertion points of the copies, in order
+    };
+    const Case cases[] = {
+        {"3 columns, 2 rows", 3, 2, {{100, 100}, {120, 100}, {140, 100}, {100, 130}, {120, 130}, {140, 130}}},
+        {"columns only", 3, 1, {{100, 100}, {120, 100}, {140, 100}}},
+        {"rows only", 1, 2, {{100, 100}, {100, 130}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DwgWriter w("AC1006");
+        w.insert(bar(w), {100, 100, 0},
+                 {.rotation = QUARTER, .columns = k.columns, .rows = k.rows, .column_spacing = 20,
+                  .row_spacing = 30});
+        Lines want;
+        for (auto [x, y] : k.at) want.push_back(line(x, y, x, y + 10, WHITE));
+        EXPECT_EQ(walked(w), want);
+    }
+    // Array nibbles other than 5, A and F read no counts: one copy, and the stream in step.
+    DwgWriter w("AC1006");
+    w.insert(bar(w), {100, 100, 0}).opts |= 0x10;
+    w.line({1, 2, 0}, {3, 4, 0});
+    EXPECT_EQ(walked(w), (Lines{line(100, 100, 110, 100, WHITE), line(1, 2, 3, 4, WHITE)}));
+}
+
+TEST_F(Blocks, LayersAndColoursOfBlockEntities) {
+    DwgWriter w("AC1006");
+    const uint16_t red = w.add_layer("RED", 1);
+    const uint16_t green = w.add_layer("GREEN", 3);
+    const uint16_t off = w.add_layer("OFF", -4);
+    const uint16_t b = w.begin_block("B", {0, 0, 0});
+    w.line({0, 0, 0}, {10, 0, 0});                      // layer 0: the insert's
+    w.line({0, 5, 0}, {10, 5, 0}, {.layer = green});    // its own layer
+    w.end_block();
+    w.insert(b, {100, 100, 0}, {}, {.layer = red});
+    w.insert(b, {200, 100, 0}, {}, {.layer = red, .colour = 5});
+    w.insert(b, {300, 100, 0}, {}, {.layer = red});  // no colour of its own after one with
+    w.insert(b, {400, 100, 0}, {}, {.layer = off});  // layer off: only the green line
+    const int R = reader_colour(1), G = reader_colour(3), BLUE = reader_colour(5);
+    EXPECT_EQ(walked(w), (Lines{line(100, 100, 110, 100, R), line(100, 105, 110, 105, G),
+                                line(200, 100, 210, 100, BLUE), line(200, 105, 210, 105, BLUE),
+                                line(300, 100, 310, 100, R), line(300, 105, 310, 105, G),
+                                line(400, 105, 410, 105, G)}));
+}
+
+TEST_F(Blocks, AttributesAndDefinitions) {
+    struct Case {
+        const char* name;
+        std::function<void(DwgWriter&)> build;
+        bool drawn;
+    };
+    // Every case draws at most one text, of height 12 at (100, 100).
+    const Case cases[] = {
+        {"attribute after its insert",
+         [](DwgWriter& w) {
+             w.insert(bar(w), {300, 300, 0}, {.attributes_follow = true});
+             w.attrib({100, 100, 0}, 12, "V", "TAG");
+             w.end_sequence();
+         },
+         true},
+        {"invisible attribute",
+         [](DwgWriter& w) {
+             w.insert(bar(w), {300, 300, 0}, {.attributes_follow = true});
+             w.attrib({100, 100, 0}, 12, "V", "TAG", {.attribute_flags = 1, .rotation = 0.5});
+             w.end_sequence();
+         },
+         false},
+        {"layer-0 attribute of an insert on a layer that is off",
+         [](DwgWriter& w) {
+             const uint16_t off = w.add_layer("OFF", -1);
+             w.insert(bar(w), {300, 300, 0}, {.attributes_follow = true}, {.layer = off});
+             w.attrib({100, 100, 0}, 12, "V", "TAG");
+             w.end_sequence();
+         },
+         false},
+        {"after the end of sequence, layer 0 is layer 0 again",
+         [](DwgWriter& w) {
+             const uint16_t off = w.add_layer("OFF", -1);
+             w.insert(bar(w), {300, 300, 0}, {.attributes_follow = true}, {.layer = off});
+             w.end_sequence();
+             w.attrib({100, 100, 0}, 12, "V", "TAG");
+         },
+         true},
+        {"attribute definition among the drawing's entities",
+         [](DwgWriter& w) {
+             w.attdef({100, 100, 0}, 12, "DEFAULT", "PROMPT", "T", {.justification = 1});
+         },
+         true},
+        {"attribute definition inside a block",
+         [](DwgWriter& w) {
+             const uint16_t b = w.begin_block("B", {0, 0, 0});
+             w.attdef({0, 0, 0}, 12, "DEFAULT", "PROMPT", "T");
+             w.end_block();
+             w.insert(b, {100, 100, 0});
+         },
+         false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DwgWriter w("AC1006");
+        k.build(w);
+        w.line({1, 2, 0}, {3, 4, 0});
+        Lines lines = walked(w);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), line(1, 2, 3, 4, WHITE)) << "the stream is still in step";
+        lines.pop_back();
+        std::erase_if(lines, [](const DrawnLine& l) { return l.x1 >= 300; });  // the insert's bar
+        EXPECT_EQ(!lines.empty(), k.drawn);
+        if (k.drawn) {
+            EXPECT_TRUE(all_within(lines, 100, 95, 112, 115));
+        }
+    }
+}
+
+TEST_F(Blocks, NestingIsBounded) {
+    struct Case {
+        const char* name;
+        std::function<void(DwgWriter&)> build;
+        size_t lines;  // one line per block level drawn
+        uint32_t refused;
+    };
+    const Case cases[] = {
+        {"a block inserting itself",
+         [](DwgWriter& w) {
+             const uint16_t a = w.begin_block("A", {0, 0, 0});
+             w.line({0, 0, 0}, {10, 0, 0});
+             w.insert(a, {0, 20, 0});
+             w.end_block();
+             w.insert(a, {100, 100, 0});
+         },
+         1, 1},
+        {"two blocks inserting each other",
+         [](DwgWriter& w) {
+             const uint16_t a = w.begin_block("A", {0, 0, 0});
+             w.line({0, 0, 0}, {10, 0, 0});
+             w.insert(1, {0, 20, 0});
+             w.end_block();
+             w.begin_block("B", {0, 0, 0});
+             w.line({0, 0, 0}, {10, 0, 0});
+             w.insert(a, {0, 20, 0});
+             w.end_block();
+             w.insert(a, {100, 100, 0});
+         },
+         2, 1},
+        {"a chain deeper than the limit",
+         [](DwgWriter& w) {
+             for (int i = 0; i < BLOCK_NESTING_LIMIT + 8; ++i) {
+                 w.begin_block("C" + std::to_string(i), {0, 0, 0});
+                 w.line({0, 0, 0}, {1, 0, 0});
+                 w.insert(uint16_t(i + 1), {0, 2, 0});
+                 w.end_block();
+             }
+             w.insert(0, {100, 10, 0});
+         },
+         BLOCK_NESTING_LIMIT, 1},
+        {"a block number beyond the table",
+         [](DwgWriter& w) {
+             bar(w);
+             w.insert(7, {100, 100, 0});
+             w.dimension(9);
+         },
+         0, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        block_nesting.reset();
+        DwgWriter w("AC1006");
+        k.build(w);
+        w.line({1, 2, 0}, {3, 4, 0});
+        const Lines lines = walked(w);
+        EXPECT_EQ(lines.size(), k.lines + 1);
+        EXPECT_EQ(lines.back(), line(1, 2, 3, 4, WHITE));
+        EXPECT_EQ(block_nesting.refused, k.refused);
+        EXPECT_EQ(block_nesting.depth, 0);
+        EXPECT_EQ(insert_top->parent, nullptr);
+    }
+}
+
+TEST_F(Blocks, HugeArraysEndAtTheCopyLimitOrAKey) {
+    DwgWriter w("AC1006");
+    w.insert(bar(w), {0, 0, 0},
+             {.columns = 65535, .rows = 65535, .column_spacing = 0.001, .row_spacing = 0.001});
+    w.line({1, 2, 0}, {3, 4, 0});
+    EXPECT_EQ(walked(w).size(), BLOCK_COPY_LIMIT + 1);
+
+    ASSERT_TRUE(bios::push_key(KEY_ESC));
+    EXPECT_EQ(walk(), 0);
+    // The block's own walk stops at the key after its header; the array goes no further.
+    EXPECT_LE(drawn_lines().size(), 1u);
+    EXPECT_EQ(entity_state.walk_end, WALK_KEY);
+    EXPECT_TRUE(bios::key_waiting()) << "the key stays for the viewer";
+}
+
+}  // namespace
+}  // namespace virda::test
