@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "config/device_config.h"
 #include "display/display_state.h"
 #include "display/kit/kit_display.h"
 #include "display/line.h"
@@ -25,6 +26,7 @@
 #include "render/draw_ops.h"
 #include "render/render_state.h"
 #include "render_tool.h"
+#include "viewer/zoom.h"
 
 namespace {
 
@@ -314,7 +316,9 @@ int main(int argc, char** argv) {
     if (!std::isfinite(dir.x) || !std::isfinite(dir.y) || !std::isfinite(dir.z)) dir = {0, 0, 1};
     set_view_direction(dir.x, dir.y, dir.z, drawing.ext_min, drawing.ext_max,
                        display_state.pixel_aspect);
-    if (o.saved_view) tool::zoom_to_saved_view();
+    // The viewer zooms to the saved view when the configuration says so.
+    config_state.device.start_with_last_view = o.saved_view ? 1 : 0;
+    zoom_to_saved_view();
     draw_viewport_drawing();
     close_drawing();
 

@@ -1,6 +1,6 @@
 #pragma once
 // virda-render: the program's libraries run as a command-line renderer. The pieces the
-// main file puts together: the drawing's facts as JSON, and the zoom to its saved view.
+// main file calls: the drawing's facts as JSON.
 #include <string>
 
 namespace virda::tool {
@@ -9,9 +9,5 @@ namespace virda::tool {
 // entity counts of a walk over the entity section) on standard output. host_path is the
 // file as named on the command line.
 void print_drawing_info(const std::string& host_path, const char* dos_path);
-
-// Zooms the current viewport to the open drawing's saved view, as opening a drawing at its
-// saved view does.
-void zoom_to_saved_view();
 
 }  // namespace virda::tool
