@@ -43,14 +43,16 @@ void show_value(const kit::Rect* field, double radians) {
     draw_button(field, text, 0, 1);
 }
 
-// The pop-up's elements, popup_port coordinates.
-struct CameraLayout {
-    kit::Rect exit, longitude, latitude, grid;
-    kit::Rect cells[9];
-    int c = 1, r = 1;
-};
+void draw_label(const char* text, int x, int y) {
+    kit::pen_color(1);
+    kit::back_color(14);
+    kit::move_to(i16(x), i16(y));
+    kit::draw_string(text);
+}
 
-CameraLayout lay_out(const kit::Rect& in) {
+}  // namespace
+
+CameraLayout camera_layout(const kit::Rect& in) {
     CameraLayout l;
     const int x0 = in.left, y0 = in.top, x1 = in.right, y1 = in.bottom;
     l.r = (y1 - y0) / 7;
@@ -71,15 +73,6 @@ CameraLayout lay_out(const kit::Rect& in) {
         }
     return l;
 }
-
-void draw_label(const char* text, int x, int y) {
-    kit::pen_color(1);
-    kit::back_color(14);
-    kit::move_to(i16(x), i16(y));
-    kit::draw_string(text);
-}
-
-}  // namespace
 
 const CameraPreset CAMERA_PRESETS[9] = {
     {"", 3 * PI / 4, false},  {"LEFT", PI, false},     {"", -3 * PI / 4, false},
@@ -159,7 +152,7 @@ bool camera_dialog() {
 
     kit::Rect inner;
     open_popup(&inner, CAMERA_ROWS);
-    const CameraLayout l = lay_out(inner);
+    const CameraLayout l = camera_layout(inner);
     const ViewerScreen& v = viewer_screen;
     draw_button(&l.exit, "EXIT", v.text_char_width, 1);
     const int line = static_cast<int>(inner.top + 4.5 * l.r);
@@ -175,16 +168,23 @@ bool camera_dialog() {
     kit::move_pointer(x, y);
     kit::show_pointer();
 
+    auto cell_under = [&]() {
+        if (!screen_point_in(&l.grid, x, y)) return -1;
+        for (int i = 0; i < 9; ++i)
+            if (screen_point_in(&l.cells[i], x, y)) return i;
+        return -1;
+    };
+    auto apply = [&](int cell) {
+        const CameraPreset& p = CAMERA_PRESETS[cell];
+        longitude = p.longitude;
+        if (p.sets_latitude) latitude = PI / 2;
+    };
     for (;;) {
-        int cell = -1;
-        for (int i = 0; i < 9 && cell < 0; ++i)
-            if (screen_point_in(&l.cells[i], x, y)) cell = i;
-        if (cell >= 0 && screen_point_in(&l.grid, x, y)) {
+        int cell = cell_under();
+        if (cell >= 0) {
             const int event = track_button(&l.cells[cell], v.text_char_width, x, y);
             if (event == EVENT_PICK) {
-                const CameraPreset& p = CAMERA_PRESETS[cell];
-                longitude = p.longitude;
-                if (p.sets_latitude) latitude = PI / 2;
+                apply(cell);
                 break;
             }
             if (event == EVENT_NONE) break;  // Esc or break
@@ -196,6 +196,12 @@ bool camera_dialog() {
         kit::move_pointer(x, y);
         if (key != 0 || brk) break;
         if (event != EVENT_PICK) continue;
+        // A pointer that jumps onto a button and picks in the same poll picks it.
+        cell = cell_under();
+        if (cell >= 0) {
+            apply(cell);
+            break;
+        }
         if (screen_point_in(&l.exit, x, y)) break;
         for (int f = 0; f < 2; ++f) {
             const kit::Rect* field = f == 0 ? &l.longitude : &l.latitude;

@@ -26,6 +26,15 @@ void direction_from_angles(double longitude, double latitude, double* x, double*
 // Longitude and latitude (radians) of a direction, components below the tolerance taken as 0.
 void angles_from_direction(double x, double y, double z, double* longitude, double* latitude);
 
+// The pop-up's elements in popup_port coordinates, laid out over its inner rectangle: the
+// EXIT button, the two fields, the preset grid's area and its nine buttons.
+struct CameraLayout {
+    kit::Rect exit, longitude, latitude, grid;
+    kit::Rect cells[9];
+    int c = 1, r = 1;  // column and row units
+};
+CameraLayout camera_layout(const kit::Rect& inner);
+
 // Runs the pop-up over the current viewport; true when the view direction changed (the
 // viewport is then fitted to the drawing extents afresh and the caller redraws it).
 bool camera_dialog();

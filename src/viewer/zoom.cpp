@@ -107,7 +107,9 @@ void zoom_out_half() {
 }
 
 void zoom_out_button() {
-    if (viewport_now().scale_x != viewport_now().full_scale_x)
+    // Only a view closer than the full one goes back to it; a halved view halves again, so
+    // that each further press keeps zooming out.
+    if (viewport_now().scale_x > viewport_now().full_scale_x)
         restore_full_view();
     else
         zoom_out_half();
