@@ -23,6 +23,13 @@ namespace {
 fs::path bench_dir() { return fs::temp_directory_path() / "virda-bench-drawing"; }
 }  // namespace
 
+void add_lines(test::DwgWriter& w, int count) {
+    for (int i = 0; i < count; ++i) {
+        const double x = i % 640, y = (i / 640) % 480;
+        w.line({x, y, 0}, {639 - x, 479 - y, 0}, {.colour = uint8_t(1 + i % 14)});
+    }
+}
+
 void write_drawing(test::DwgWriter& w, int display_id) {
     const fs::path dir = bench_dir();
     fs::remove_all(dir);

@@ -13,6 +13,10 @@ namespace virda::bench {
 // viewport is 640x480 at scale 1.
 inline constexpr double WIDTH = 640, HEIGHT = 480;
 
+// Lines from every point of the screen through its centre, about 600 pixels each, in
+// colours 1 to 14.
+void add_lines(test::DwgWriter& w, int count);
+
 // Writes the drawing as C:\B.DWG in a fresh temporary directory and brings up the DOS layer,
 // BIOS and kit (display id, as kit::init_graphics takes it; 0: the framebuffer of
 // kit::set_display(256)).

@@ -86,15 +86,7 @@ Vec3 spot(int i, int margin = 0) {
             double(margin + (h >> 20) % uint32_t(480 - 2 * margin)), 0};
 }
 
-// Lines from every point of the screen through its centre: about 600 pixels each.
-void make_lines(DwgWriter& w, int count) {
-    for (int i = 0; i < count; ++i) {
-        const double x = i % 640, y = (i / 640) % 480;
-        w.line({x, y, 0}, {639 - x, 479 - y, 0}, {.colour = colour_of(i)});
-    }
-}
-
-void walk_lines(benchmark::State& state) { walk(state, make_lines); }
+void walk_lines(benchmark::State& state) { walk(state, bench::add_lines); }
 BENCHMARK(walk_lines)
     ->ArgNames({"entities", "output"})
     ->Args({1000, DRAWN})
