@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dwg/drawing.h"
+#include "dwg/tables.h"
 #include "dwg/section_windows.h"
 #include "render_tool.h"
 
@@ -191,8 +192,7 @@ void print_drawing_info(const std::string& host_path, const char* dos_path) {
          ", \"milliseconds\": " + std::to_string(d.edit_time_ms) + "},\n";
     o += "  \"layers\": " + table(h.layer_table, h.layer_table.start) + ",\n";
     o += "  \"linetypes\": " + table(h.linetype_table, h.linetype_table.start) + ",\n";
-    // Block records follow the entity section; the descriptor's start is not used.
-    o += "  \"blocks\": " + table(h.block_table, h.entities_end) + ",\n";
+    o += "  \"blocks\": " + table(h.block_table, block_table_start()) + ",\n";
     o += "  \"styles\": " + table(h.style_table, h.style_table.start) + ",\n";
     o += "  \"entities\": " + counts(c.entities) + ",\n";
     o += "  \"erased\": " + counts(c.erased) + ",\n";

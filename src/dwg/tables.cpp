@@ -140,14 +140,18 @@ void read_layers() {
     }
 }
 
+uint32_t block_table_start() {
+    // Block records follow the entity section in older drawings; "AC1009" ones put other
+    // data between and the table where its descriptor says.
+    return after_name_gap() ? drawing.header.block_table.start : drawing.header.entities_end;
+}
+
 void read_blocks() {
     const TableDescriptor& t = drawing.header.block_table;
     for (uint32_t i = 0; i < tables.block_count; ++i) {
         uint8_t b[BLOCK_RECORD_SIZE];
-        // Block records follow the entity section in older drawings; "AC1009" ones put other
-        // data between and the table where its descriptor says.
         const uint32_t gap = after_name_gap();
-        const uint32_t base = gap ? t.start : drawing.header.entities_end;
+        const uint32_t base = block_table_start();
         read_at(record_offset(base, t.record_size, i), b, sizeof b);
         BlockRecord& r = tables.blocks[i];
         copy_name(r.name, b + 1);

@@ -70,6 +70,8 @@ void free_tables();
 // the remaining records as allocated (zero).
 void read_linetypes();
 void read_layers();
+// Where block record 0 lies in the file.
+uint32_t block_table_start();
 void read_blocks();
 void read_styles();
 
