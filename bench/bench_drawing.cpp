@@ -20,7 +20,9 @@ namespace virda::bench {
 namespace fs = std::filesystem;
 
 namespace {
-fs::path bench_dir() { return fs::temp_directory_path() / "virda-bench-drawing"; }
+fs::path bench_dir() {
+    return fs::temp_directory_path() / "virda-bench-drawing";
+}
 }  // namespace
 
 void add_lines(test::DwgWriter& w, int count) {

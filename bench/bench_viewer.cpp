@@ -32,14 +32,29 @@ void add_mixed(DwgWriter& w, int count) {
         const double x = (h >> 8) % 640, y = (h >> 20) % 480;
         const uint8_t colour = uint8_t(1 + i % 14);
         switch (i % 20) {
-        case 0: case 1: case 2: w.circle({x, y, 0}, 2 + i % 80, {.colour = colour}); break;
-        case 3: case 4: w.arc({x, y, 0}, 2 + i % 80, 0.3, 2.5, {.colour = colour}); break;
-        case 5: case 6: w.text({x, y, 0}, 8, "Virda 1234", {}, {.colour = colour}); break;
-        case 7: case 8: case 9: case 10:
-            w.line({x, y, 0}, {639 - x, 479 - y, 0},
-                   {.colour = colour, .linetype = uint8_t(dashed)});
-            break;
-        default: w.line({x, y, 0}, {639 - x, 479 - y, 0}, {.colour = colour}); break;
+            case 0:
+            case 1:
+            case 2:
+                w.circle({x, y, 0}, 2 + i % 80, {.colour = colour});
+                break;
+            case 3:
+            case 4:
+                w.arc({x, y, 0}, 2 + i % 80, 0.3, 2.5, {.colour = colour});
+                break;
+            case 5:
+            case 6:
+                w.text({x, y, 0}, 8, "Virda 1234", {}, {.colour = colour});
+                break;
+            case 7:
+            case 8:
+            case 9:
+            case 10:
+                w.line({x, y, 0}, {639 - x, 479 - y, 0},
+                       {.colour = colour, .linetype = uint8_t(dashed)});
+                break;
+            default:
+                w.line({x, y, 0}, {639 - x, 479 - y, 0}, {.colour = colour});
+                break;
         }
     }
 }
@@ -68,12 +83,13 @@ void redraw(benchmark::State& state, void (*make)(DwgWriter&, int)) {
             benchmark::DoNotOptimize(kit::screen().pixels.data());
         }
         if (entity_state.walk_end != WALK_SECTION_END) state.SkipWithError("redraw stopped early");
-        state.counters["entities"] = benchmark::Counter(
-            double(entity_state.records_read - before), benchmark::Counter::kAvgIterations);
+        state.counters["entities"] = benchmark::Counter(double(entity_state.records_read - before),
+                                                        benchmark::Counter::kAvgIterations);
         const Viewport& vp = viewport_now();
         state.counters["viewport_w"] = vp.clip_right - vp.clip_left + 1;
         state.counters["viewport_h"] = vp.clip_bottom - vp.clip_top + 1;
-        state.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+        state.counters["fps"] =
+            benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
         state.counters["lit_pixels"] = bench::lit_pixels();
     }
     close_drawing();
@@ -82,14 +98,18 @@ void redraw(benchmark::State& state, void (*make)(DwgWriter&, int)) {
     bench::remove_drawing();
 }
 
-void viewer_redraw_lines(benchmark::State& state) { redraw(state, bench::add_lines); }
+void viewer_redraw_lines(benchmark::State& state) {
+    redraw(state, bench::add_lines);
+}
 BENCHMARK(viewer_redraw_lines)
     ->ArgNames({"display", "entities"})
     ->Args({DISPLAY_640X480, 100000})
     ->Args({DISPLAY_1024X768, 100000})
     ->Unit(benchmark::kMillisecond);
 
-void viewer_redraw_mixed(benchmark::State& state) { redraw(state, add_mixed); }
+void viewer_redraw_mixed(benchmark::State& state) {
+    redraw(state, add_mixed);
+}
 BENCHMARK(viewer_redraw_mixed)
     ->ArgNames({"display", "entities"})
     ->Args({DISPLAY_640X480, 50000})

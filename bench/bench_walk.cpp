@@ -70,14 +70,16 @@ void walk(benchmark::State& state, const std::function<void(DwgWriter&, int)>& m
     state.counters["per_entity"] = benchmark::Counter(
         records, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["lit_pixels"] = lit;
-    state.counters["window_loads"] =
-        benchmark::Counter(double(section.loads - loads_before), benchmark::Counter::kAvgIterations);
+    state.counters["window_loads"] = benchmark::Counter(double(section.loads - loads_before),
+                                                        benchmark::Counter::kAvgIterations);
     set_line_output(nullptr);
     close_drawing();
     bench::remove_drawing();
 }
 
-uint8_t colour_of(int i) { return uint8_t(1 + i % 14); }
+uint8_t colour_of(int i) {
+    return uint8_t(1 + i % 14);
+}
 
 // A point for entity i, scattered over the screen less margin pixels on each side.
 Vec3 spot(int i, int margin = 0) {
@@ -86,7 +88,9 @@ Vec3 spot(int i, int margin = 0) {
             double(margin + (h >> 20) % uint32_t(480 - 2 * margin)), 0};
 }
 
-void walk_lines(benchmark::State& state) { walk(state, bench::add_lines); }
+void walk_lines(benchmark::State& state) {
+    walk(state, bench::add_lines);
+}
 BENCHMARK(walk_lines)
     ->ArgNames({"entities", "output"})
     ->Args({1000, DRAWN})
@@ -98,9 +102,7 @@ BENCHMARK(walk_lines)
 // Circles of radius 2 to 121 pixels, so every chord count of the arc thresholds comes up.
 void walk_circles(benchmark::State& state) {
     walk(state, [](DwgWriter& w, int count) {
-        for (int i = 0; i < count; ++i)
-            w.circle(spot(i), 2 + i % 120,
-                     {.colour = colour_of(i)});
+        for (int i = 0; i < count; ++i) w.circle(spot(i), 2 + i % 120, {.colour = colour_of(i)});
     });
 }
 BENCHMARK(walk_circles)
@@ -114,8 +116,7 @@ void walk_arcs(benchmark::State& state) {
     walk(state, [](DwgWriter& w, int count) {
         for (int i = 0; i < count; ++i) {
             const double start = (i % 36) * 0.1745, sweep = 0.1 + (i % 60) * 0.1;
-            w.arc(spot(i), 2 + i % 120, start, start + sweep,
-                  {.colour = colour_of(i)});
+            w.arc(spot(i), 2 + i % 120, start, start + sweep, {.colour = colour_of(i)});
         }
     });
 }
@@ -128,17 +129,16 @@ BENCHMARK(walk_arcs)
 // The lines of walk_lines in a dashed linetype (a 9-pixel pattern: 6 drawn, 3 gap), with
 // linetypes switched on: about 67 patterns a line.
 void walk_dashed_lines(benchmark::State& state) {
-    walk(
-        state,
-        [](DwgWriter& w, int count) {
-            const uint16_t dashed = w.add_linetype("DASHED", {6, -3});
-            for (int i = 0; i < count; ++i) {
-                const double x = i % 640, y = (i / 640) % 480;
-                w.line({x, y, 0}, {639 - x, 479 - y, 0},
-                       {.colour = colour_of(i), .linetype = uint8_t(dashed)});
-            }
-        },
-        {.linetypes = 1});
+    walk(state,
+         [](DwgWriter& w, int count) {
+             const uint16_t dashed = w.add_linetype("DASHED", {6, -3});
+             for (int i = 0; i < count; ++i) {
+                 const double x = i % 640, y = (i / 640) % 480;
+                 w.line({x, y, 0}, {639 - x, 479 - y, 0},
+                        {.colour = colour_of(i), .linetype = uint8_t(dashed)});
+             }
+         },
+         {.linetypes = 1});
 }
 BENCHMARK(walk_dashed_lines)
     ->ArgNames({"entities", "output"})
@@ -149,21 +149,20 @@ BENCHMARK(walk_dashed_lines)
 // Wide polylines of five vertices (a zigzag about 200 pixels long, 4 pixels wide, tapering
 // on the last segment, one bulge), filled with area fills on; each is seven records.
 void walk_wide_polylines(benchmark::State& state) {
-    walk(
-        state,
-        [](DwgWriter& w, int count) {
-            for (int i = 0; i < count / 7; ++i) {
-                const Vec3 p = spot(i);
-                const double x = p.x * 440 / 640, y = 20 + p.y * 420 / 480;
-                w.polyline_with({{x, y},
-                                 {x + 50, y + 30},
-                                 {x + 100, y, 0.4},
-                                 {x + 150, y + 30, 0, 4, 0},
-                                 {x + 200, y}},
-                                {.start_width = 4, .end_width = 4}, {.colour = colour_of(i)});
-            }
-        },
-        {.fills = 1});
+    walk(state,
+         [](DwgWriter& w, int count) {
+             for (int i = 0; i < count / 7; ++i) {
+                 const Vec3 p = spot(i);
+                 const double x = p.x * 440 / 640, y = 20 + p.y * 420 / 480;
+                 w.polyline_with({{x, y},
+                                  {x + 50, y + 30},
+                                  {x + 100, y, 0.4},
+                                  {x + 150, y + 30, 0, 4, 0},
+                                  {x + 200, y}},
+                                 {.start_width = 4, .end_width = 4}, {.colour = colour_of(i)});
+             }
+         },
+         {.fills = 1});
 }
 BENCHMARK(walk_wide_polylines)
     ->ArgNames({"entities", "output"})
@@ -176,8 +175,8 @@ BENCHMARK(walk_wide_polylines)
 void walk_texts(benchmark::State& state) {
     walk(state, [](DwgWriter& w, int count) {
         for (int i = 0; i < count; ++i)
-            w.text(spot(i, 40), 8, "Virda 1234",
-                   {.rotation = (i % 8) * 0.785398}, {.colour = colour_of(i)});
+            w.text(spot(i, 40), 8, "Virda 1234", {.rotation = (i % 8) * 0.785398},
+                   {.colour = colour_of(i)});
     });
 }
 BENCHMARK(walk_texts)
@@ -199,7 +198,8 @@ void walk_inserts(benchmark::State& state) {
         w.end_block();
         for (int i = 0; i < count; ++i)
             w.insert(door, spot(i, 20),
-                     {.x_scale = 0.5 + (i % 4) * 0.25, .y_scale = 0.5 + (i % 4) * 0.25,
+                     {.x_scale = 0.5 + (i % 4) * 0.25,
+                      .y_scale = 0.5 + (i % 4) * 0.25,
                       .rotation = (i % 12) * 0.5235988},
                      {.colour = colour_of(i)});
     });
