@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "config/config_file.h"
 #include "config/device_catalogue.h"
@@ -74,6 +75,32 @@ struct EscHost : platform::Host {
     void shutdown(int) override {}
 };
 
+// A small text font for the drawings' styles (C:\TXT.SHX): a header shape and one short
+// figure of strokes, pen moves and an arc for every printable code.
+inline std::vector<uint8_t> txt_font_bytes() {
+    static const char ident[] = "AutoCAD-86 shapes 1.0\r\n\x1a";
+    std::vector<uint8_t> out(ident, ident + 24);
+    auto put16 = [&](uint16_t v) {
+        out.push_back(static_cast<uint8_t>(v & 0xFF));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    const std::vector<uint8_t> header = {'T', 0, 6, 2, 0, 0};
+    const std::vector<uint8_t> figure = {'G', 0, 0x14, 0x10, 0x02, 0x0A, 2, 0x12, 0x01, 0x1C, 0x28, 0};
+    const uint16_t first = 33, last = 126;
+    put16(0);
+    put16(last);
+    put16(static_cast<uint16_t>(1 + last - first + 1));
+    put16(0);
+    put16(static_cast<uint16_t>(header.size()));
+    for (uint16_t code = first; code <= last; ++code) {
+        put16(code);
+        put16(static_cast<uint16_t>(figure.size()));
+    }
+    out.insert(out.end(), header.begin(), header.end());
+    for (uint16_t code = first; code <= last; ++code) out.insert(out.end(), figure.begin(), figure.end());
+    return out;
+}
+
 struct FuzzMachine {
     std::filesystem::path top, c, home;
     EscHost host;
@@ -87,6 +114,8 @@ struct FuzzMachine {
         std::filesystem::create_directories(c);
         std::filesystem::create_directories(home);
         std::filesystem::create_directories(top / "data");
+        const std::vector<uint8_t> font = txt_font_bytes();
+        put_file(c / "TXT.SHX", font.data(), font.size());
     }
     ~FuzzMachine() {
         std::error_code ec;
