@@ -58,6 +58,17 @@ enum EntityType : uint8_t {
 constexpr uint8_t FLAG_COLOUR = 0x01, FLAG_LINETYPE = 0x02, FLAG_ELEVATION = 0x04,
                   FLAG_THICKNESS = 0x08, FLAG_HANDLE = 0x20;
 constexpr uint8_t LINETYPE_BY_BLOCK = 255;
+constexpr uint16_t LINETYPE_BY_LAYER = 0xFFFF;
+
+// The entity's linetype field: one byte (255 by block), but a 16-bit word in "AC1009" and
+// later drawings, where 0x7FFE stands for by block and 0x7FFF for by layer.
+uint16_t read_entity_linetype() {
+    if (!has_wide_layout()) return stream_u8();
+    const uint16_t lt = stream_u16();
+    if (lt == 0x7FFE) return LINETYPE_BY_BLOCK;
+    if (lt == 0x7FFF) return LINETYPE_BY_LAYER;
+    return lt;
+}
 
 // Types whose body is decoded only on a visible layer.
 bool needs_visible_layer(uint8_t type) {
@@ -301,8 +312,10 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
                 e.entity_colour = 7;  // by block, outside any block
         }
         if (flags & FLAG_LINETYPE) {
-            const uint8_t lt = stream_u8();
-            if (lt != LINETYPE_BY_BLOCK) {
+            const uint16_t lt = read_entity_linetype();
+            if (lt == LINETYPE_BY_LAYER) {
+                // the layer's linetype, already in place
+            } else if (lt != LINETYPE_BY_BLOCK) {
                 e.entity_linetype = checked_linetype(lt);
             } else if (by_block_linetype) {
                 e.entity_linetype = 0;

@@ -46,7 +46,7 @@ void copy_name(char* out, const uint8_t* field) {
 
 // "AC1009" and later drawings keep a 16-bit field (0xFFFF in every file seen) after the
 // 32-byte name of each table record: the fields that follow the name lie 2 bytes further on.
-uint32_t after_name_gap() { return std::memcmp(drawing.version, "AC1009", 6) >= 0 ? 2 : 0; }
+uint32_t after_name_gap() { return has_wide_layout() ? 2 : 0; }
 
 uint32_t record_offset(uint32_t start, uint16_t record_size, uint32_t index) {
     return start + index * record_size;  // 32-bit arithmetic, as the file format has it
@@ -201,5 +201,7 @@ uint8_t checked_linetype(uint16_t index) {
 uint8_t checked_style(uint16_t index) {
     return index < tables.style_count ? static_cast<uint8_t>(index) : 0;
 }
+
+bool has_wide_layout() { return std::memcmp(drawing.version, "AC1009", 6) >= 0; }
 
 }  // namespace virda

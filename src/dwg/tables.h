@@ -60,6 +60,11 @@ struct DrawingTables {
 
 extern DrawingTables tables;
 
+// "AC1009" and later drawings lay some fields out wider than older ones: a 16-bit field
+// after each table record's name, the block table where its descriptor says, and 16-bit
+// entity linetypes.
+bool has_wide_layout();
+
 // Zero-filled arrays by the header's counts; 0 when memory runs out (the tables are then
 // freed again).
 int allocate_tables();

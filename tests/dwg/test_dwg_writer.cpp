@@ -246,7 +246,8 @@ TEST(DwgWriter, RecordsWithMixedFields) {
          [](DwgWriter& w) {
              w.text({1, 2, 0}, 0.5, "AB", {.rotation = 1, .style = 2}, {.linetype = 255, .handle = std::vector<uint8_t>{7, 8}});
          },
-         bytes({7, 0x22, 49, 0, 0, 0, 0x09, 0, 255, 2, 7, 8}, [](std::vector<uint8_t>& b) {
+         // "AC1009" linetypes are words: by block is 0x7FFE.
+         bytes({7, 0x22, 50, 0, 0, 0, 0x09, 0, 0xFE, 0x7F, 2, 7, 8}, [](std::vector<uint8_t>& b) {
              put_f64(b, 1), put_f64(b, 2), put_f64(b, 0.5), put_text(b, "AB"), put_f64(b, 1), put_u8(b, 2);
          })},
         {"shape with rotation", "AC1006",

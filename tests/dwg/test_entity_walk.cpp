@@ -156,6 +156,12 @@ TEST_F(EntityWalk, PointsByVersionAndFlags) {
          [](DwgWriter& w) { w.face3d({10, 10, 0}, {50, 10, 5}, {50, 50, 0}, {10, 50, 7}); },
          {line(10, 10, 50, 10, 15), line(50, 10, 50, 50, 15), line(50, 50, 10, 50, 15),
           line(10, 50, 10, 10, 15)}},
+        {"AC1009 linetype is a word, by block as 0x7FFE", "AC1009",
+         [](DwgWriter& w) {
+             w.line({1, 2, 0}, {4, 5, 0}, {.linetype = 0});
+             w.line({6, 7, 0}, {8, 9, 0}, {.linetype = 255});
+         },
+         {line(1, 2, 4, 5, 15), line(6, 7, 8, 9, 15)}},
         {"AC1003 3D line: corner z by opts bit", "AC1003",
          [](DwgWriter& w) { w.line3d({1, 2, 0}, {4, 5, 6}); }, {line(1, 2, 4, 5, 15)}},
         {"AC1006 3D face with invisible edges 1-2 and 3-4", "AC1006",

@@ -165,7 +165,11 @@ Entity DwgWriter::make(uint8_t type, const Props& p) {
     }
     if (p.linetype) {
         e.flags |= 0x02;
-        put_u8(e.fields, *p.linetype);
+        // "AC1009" writes the linetype as a word, with 0x7FFE for by block.
+        if (has_field_after_name())
+            put_u16(e.fields, *p.linetype == 255 ? 0x7FFE : *p.linetype);
+        else
+            put_u8(e.fields, *p.linetype);
     }
     if (p.elevation) {
         e.flags |= 0x04;
