@@ -1,7 +1,9 @@
 #include "platform/program.h"
 
 #include <cstdio>
+#include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,16 @@ char** dos_arguments(int argc, char** argv) {
     for (std::string& text : state.argument_text) state.arguments.push_back(text.data());
     state.arguments.push_back(nullptr);
     return state.arguments.data();
+}
+
+void trace(const char* fmt, ...) {
+    const char* flag = std::getenv("VIRDA_TRACE");
+    if (!flag || std::strcmp(flag, "1") != 0) return;
+    va_list ap;
+    va_start(ap, fmt);
+    std::vfprintf(stderr, fmt, ap);
+    va_end(ap);
+    std::fputc('\n', stderr);
 }
 
 void exit_program(int status) {

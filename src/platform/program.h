@@ -31,6 +31,10 @@ bool start_machine();
 // the others as given. The storage lives for the run and may be changed in place.
 char** dos_arguments(int argc, char** argv);
 
+// With VIRDA_TRACE=1 in the environment: one line on stderr, so that tests can follow what
+// the program shows on a graphics screen (messages) or sounds (beeps). Otherwise nothing.
+void trace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
 // Ends the program with this status: the host shuts down, then the process exits.
 [[noreturn]] void exit_program(int status);
 

@@ -38,6 +38,7 @@ int centred_column(const char* line) {
 void set_graphics_message_box(GraphicsMessageBox box) { graphics_box = box; }
 
 int message_pair(const char* line1, const char* line2) {
+    platform::trace("message: %s / %s", line1, line2);
     flush_keyboard();
     if (shell.graphics_active && graphics_box) return graphics_box(line1, line2);
     open_box(centred_column(line1), line1, centred_column(line2), line2, MESSAGE_BOX_HEIGHT,

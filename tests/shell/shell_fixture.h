@@ -94,7 +94,8 @@ protected:
         reset_config_state();
         reset_drawing();
         reset_text_boxes();
-        compute_program_dir("Z:\\VIRDA.EXE", shell.program_dir, sizeof shell.program_dir);
+        shell.program_path = "Z:\\VIRDA.EXE";
+        compute_program_dir(shell.program_path, shell.program_dir, sizeof shell.program_dir);
     }
     void TearDown() override {
         close_drawing();
@@ -106,6 +107,14 @@ protected:
     std::string at_wait() const { return host.seen.empty() ? "" : host.seen.back(); }
     void write(const std::string& host_path, const std::vector<uint8_t>& bytes) {
         ASSERT_EQ(write_host_file(host_path, bytes), 1) << host_path;
+    }
+    // The viewer's menu fonts in Z:, as the first start seeds them.
+    void install_fonts() {
+        for (const char* name : {"SYSTEM08.FNT", "SYSTEM16.FNT"}) {
+            const std::string bytes = read_host_text(std::string(VIRDA_SOURCE_DIR) + "/data/" + name);
+            ASSERT_FALSE(bytes.empty()) << name;
+            write(home + "/" + name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        }
     }
 };
 

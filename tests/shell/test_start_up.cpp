@@ -140,17 +140,18 @@ TEST_F(StartUp, FileArgumentSetsTheFileManagersPlace) {
         {{"C:\\A\\B\\PLAN.DWG", "IGNORED.DWG"}, "PLAN.DWG", "\\A\\B", 3},
         {{"D:\\PLAN.DWG"}, "PLAN.DWG", "\\", 4},
     };
+    install_fonts();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.args.back());
         Args a(k.args);
         shell.current_drive = 0;
-        keys({KEY_ENTER});  // the summary's key
+        host.keys.clear();
+        keys({KEY_ESC, KEY_ESC});  // a message, if any, and the viewer
         EXPECT_EQ(view_command_line_file(a.argc(), a.argv.data()), 1);
         EXPECT_EQ(start_up.command_line_view, 1);
         EXPECT_STREQ(start_up.view_names, k.view_names);
         EXPECT_STREQ(shell.current_path, k.current_path);
         EXPECT_EQ(shell.current_drive, k.drive);
-        EXPECT_NE(at_wait().find("AC1009"), std::string::npos) << at_wait();
         EXPECT_EQ(drawing.drawing_file, nullptr);  // closed again
         host.keys.clear();
     }

@@ -44,13 +44,6 @@ protected:
         set_graphics_message_box(nullptr);
         ShellMachine::TearDown();
     }
-    void install_fonts() {
-        for (const char* name : VIEWER_FONTS) {
-            const std::string bytes = read_host_text(std::string(VIRDA_SOURCE_DIR) + "/data/" + name);
-            ASSERT_FALSE(bytes.empty()) << name;
-            write(home + "/" + name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
-        }
-    }
     void enter(int display_id) {
         kit::init_graphics(-display_id);
         enter_viewer_screen();
