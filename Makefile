@@ -18,7 +18,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	cd data/samples && ../../$(BUILD)/virda SAMPLE.DWG
+	bash scripts/run-sample $(abspath $(BUILD))
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
