@@ -19,7 +19,7 @@ namespace virda::host {
 
 namespace {
 
-constexpr int IDLE_WAIT_MS = 30;       // idle() waits at most this long for an event
+constexpr int IDLE_WAIT_MS = 100;      // idle() waits at most this long for an event
 constexpr uint32_t PUMP_EVERY_MS = 10;  // pump() looks at events at most this often
 constexpr uint32_t PRESENT_EVERY_MS = 25;  // during work, at most 40 frames a second
 constexpr int AUDIO_RATE = 22050;
@@ -74,6 +74,7 @@ public:
 private:
     void handle(const SDL_Event& e);
     void present();
+    void pause_audio_when_quiet();
     void frame_to_screen(int wx, int wy, int* x, int* y);
     bool kit_pointer(int* x, int* y);
 
@@ -93,6 +94,7 @@ private:
     uint16_t pending_scan_ = 0;  // a plain key whose text event is awaited
     bool drop_text_ = false;     // the last key was modified or non-printing
     SDL_AudioDeviceID audio_ = 0;
+    bool sounding_ = false;
     Tone tone_;
 };
 
@@ -139,8 +141,8 @@ bool SdlHost::open() {
         want.samples = 512;
         want.callback = audio_callback;
         want.userdata = &tone_;
+        // Left paused until a tone sounds: a running device wakes the process all the time.
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (audio_) SDL_PauseAudioDevice(audio_, 0);
     }
     present();
     return true;
@@ -272,6 +274,7 @@ void SdlHost::handle(const SDL_Event& e) {
 }
 
 void SdlHost::idle() {
+    pause_audio_when_quiet();
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, IDLE_WAIT_MS)) {
         handle(e);
@@ -318,6 +321,18 @@ void SdlHost::sound(int hz, int ms) {
     tone_.samples_left = int(int64_t(ms) * AUDIO_RATE / 1000);
     tone_.phase = 0;
     SDL_UnlockAudioDevice(audio_);
+    SDL_PauseAudioDevice(audio_, 0);
+    sounding_ = true;
+}
+
+void SdlHost::pause_audio_when_quiet() {
+    if (!sounding_) return;
+    SDL_LockAudioDevice(audio_);
+    const bool done = tone_.samples_left <= 0;
+    SDL_UnlockAudioDevice(audio_);
+    if (!done) return;
+    SDL_PauseAudioDevice(audio_, 1);
+    sounding_ = false;
 }
 
 void SdlHost::shutdown(int) {
