@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -39,6 +40,23 @@ int keymods_from_sdl(uint16_t mod) {
     if (mod & KMOD_NUM) m |= KEYMOD_NUM_LOCK;
     if (mod & KMOD_CAPS) m |= KEYMOD_CAPS_LOCK;
     return m;
+}
+
+// The window for a picture of w x h: the largest whole multiple that fits nine tenths of the
+// desktop, or the picture scaled down to fit it when even one does not.
+void window_size_for(int w, int h, int* out_w, int* out_h) {
+    *out_w = w, *out_h = h;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+    const int room_w = usable.w * 9 / 10, room_h = usable.h * 9 / 10;
+    if (w > room_w || h > room_h) {
+        const double f = std::min(double(room_w) / w, double(room_h) / h);
+        *out_w = int(w * f), *out_h = int(h * f);
+        return;
+    }
+    int scale = 1;
+    while ((scale + 1) * w <= room_w && (scale + 1) * h <= room_h) ++scale;
+    *out_w = w * scale, *out_h = h * scale;
 }
 
 struct Tone {
@@ -114,14 +132,11 @@ bool SdlHost::open() {
         SDL_Quit();
         return false;
     }
-    int scale = 1;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-        while ((scale + 1) * 640 <= usable.w * 9 / 10 && (scale + 1) * 480 <= usable.h * 9 / 10) ++scale;
-    }
+    int w = 640, h = 480;
+    window_size_for(640, 480, &w, &h);
     window_ = SDL_CreateWindow(platform::variant() == platform::Variant::virda ? "Virda" : "Virda ADI",
-                               SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
-                               480 * scale, SDL_WINDOW_RESIZABLE);
+                               SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) {
         std::fprintf(stderr, "virda: no display available (%s); use VIRDA_HOST=headless\n",
@@ -199,6 +214,14 @@ void SdlHost::present() {
         logical_w_ = w;
         logical_h_ = w * 3 == h * 4 ? h : w * 3 / 4;
         SDL_RenderSetLogicalSize(renderer_, logical_w_, logical_h_);
+        // A larger mode gets a larger window, so that its pixels are not squeezed together.
+        int ww = 0, wh = 0, fw = 0, fh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        window_size_for(logical_w_, logical_h_, &fw, &fh);
+        if (ww < fw || wh < fh) {
+            SDL_SetWindowSize(window_, fw, fh);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
     }
     if (!texture_) return;
     argb_.resize(size_t(w) * h);
