@@ -42,8 +42,9 @@ void program_directory(char* out, size_t size) {
 }
 
 dos::Stream* open_binary(const char* path) {
-    // Exclusive, as every file of the program is opened.
-    return dos::fopen(path, "rb", dos::SHARE_DENY_ALL);
+    // Several styles often name the same font: an exclusive open would refuse the second
+    // one and its texts would vanish. Denying writers is enough for a file only read.
+    return dos::fopen(path, "rb", dos::SHARE_DENY_WRITE);
 }
 
 dos::Stream* search_font_file(const char* font_name) {

@@ -127,6 +127,20 @@ TEST_F(Shx, SixStylesKeepFiveFilesOpenClosedRoundRobin) {
     EXPECT_EQ(dos::open_file_count(), 5);
 }
 
+// Found by rendering a drawing whose two styles both name "txt": the second style's texts
+// vanished behind "Can't open:".
+TEST_F(Shx, TwoStylesNamingOneFontBothOpenIt) {
+    write_file("c/SAME.SHX", marked_font(1));
+    use_font(0, "SAME");
+    use_font(1, "SAME");
+    tables.style_count = 2;
+    EXPECT_EQ(open_font(0), 1);
+    EXPECT_EQ(open_font(1), 1);
+    EXPECT_TRUE(font_messages.empty());
+    EXPECT_NE(styles[0].font_file, nullptr);
+    EXPECT_NE(styles[1].font_file, nullptr);
+}
+
 TEST_F(Shx, MissingFontIsReportedOncePerStyleAndDrawing) {
     use_font(2, "NOFONT");
     for (int i = 0; i < 3; ++i) draw_text_shapes(1, 0, 0, 0, 10, "ABC", 0, 1, 0, 2);
