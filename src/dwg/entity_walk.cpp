@@ -59,6 +59,21 @@ constexpr uint8_t FLAG_COLOUR = 0x01, FLAG_LINETYPE = 0x02, FLAG_ELEVATION = 0x0
                   FLAG_THICKNESS = 0x08, FLAG_HANDLE = 0x20;
 constexpr uint8_t LINETYPE_BY_BLOCK = 255;
 constexpr uint16_t LINETYPE_BY_LAYER = 0xFFFF;
+constexpr uint8_t FLAG_EXTENDED_DATA = 0x40;
+
+// "AC1009" drawings set flags bit 6 on entities that carry extended data: a byte, a 16-bit
+// length and that many bytes, before the other optional fields. Nothing here uses it, so it
+// is stepped over; the bit is also seen without such a block (a paper-space line), so a
+// length that does not fit the record leaves the stream where it was.
+void skip_extended_data(uint32_t at, uint16_t length) {
+    uint8_t b[3];
+    read_stream(b, sizeof b);
+    const uint32_t n = le_u16(b + 1);
+    if (ENTITY_HEADER_SIZE + sizeof b + n <= length)
+        skip_stream(n);
+    else
+        seek_stream(at + ENTITY_HEADER_SIZE);
+}
 
 // The entity's linetype field: one byte (255 by block), but a 16-bit word in "AC1009" and
 // later drawings, where 0x7FFE stands for by block and 0x7FFF for by layer.
@@ -302,6 +317,7 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
         e.entity_colour = inherited_colour ? inherited_colour : layer.colour;
         e.entity_linetype = checked_linetype(layer.linetype & 0xFF);
 
+        if ((flags & FLAG_EXTENDED_DATA) && has_wide_layout()) skip_extended_data(at, length);
         uint8_t own_colour = 0;
         if (flags & FLAG_COLOUR) {
             const uint8_t c = stream_u8();

@@ -162,6 +162,16 @@ TEST_F(EntityWalk, PointsByVersionAndFlags) {
              w.line({6, 7, 0}, {8, 9, 0}, {.linetype = 255});
          },
          {line(1, 2, 4, 5, 15), line(6, 7, 8, 9, 15)}},
+        {"AC1009 extended data stepped over; the bit alone leaves the fields in place", "AC1009",
+         [](DwgWriter& w) {
+             Entity& e = w.line({1, 2, 0}, {4, 5, 0});
+             e.flags |= 0x40;
+             const std::vector<uint8_t> data = {2, 3, 0, 9, 9, 9};
+             e.fields.insert(e.fields.begin(), data.begin(), data.end());
+             Entity& f = w.line({6, 7, 0}, {8, 9, 0}, {.handle = std::vector<uint8_t>{1, 2, 3, 4}});
+             f.flags |= 0x40;
+         },
+         {line(1, 2, 4, 5, 15), line(6, 7, 8, 9, 15)}},
         {"AC1003 3D line: corner z by opts bit", "AC1003",
          [](DwgWriter& w) { w.line3d({1, 2, 0}, {4, 5, 6}); }, {line(1, 2, 4, 5, 15)}},
         {"AC1006 3D face with invisible edges 1-2 and 3-4", "AC1006",

@@ -320,26 +320,6 @@ bool has_visible_kind(const std::string& info) {
     return false;
 }
 
-// Corpus drawings known to come out blank, and why.
-struct KnownBlank {
-    const char* path_end;
-    const char* reason;
-};
-const KnownBlank KNOWN_BLANK[] = {
-    // Its arc carries flags bit 6 and bytes before the body that the walk does not expect,
-    // so the arc is read from the wrong place.
-    {"AC1009/t/data/entity/arc/ARC2.DWG", "flags bit 6 data before the arc's body"},
-};
-
-bool known_blank(const std::string& file) {
-    for (const KnownBlank& k : KNOWN_BLANK) {
-        const std::string e = k.path_end;
-        if (file.size() >= e.size() && file.compare(file.size() - e.size(), e.size(), e) == 0)
-            return true;
-    }
-    return false;
-}
-
 TEST(RenderToolCorpus, EveryDrawingRendersAndThoseWithLinesAreNotBlank) {
     const std::filesystem::path corpus = std::filesystem::path(VIRDA_CORPUS_DIR) / "dwg";
     if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
@@ -361,7 +341,7 @@ TEST(RenderToolCorpus, EveryDrawingRendersAndThoseWithLinesAreNotBlank) {
         ++rendered;
         Picture p;
         ASSERT_EQ(host::read_png(dir / "c.png", &p.image), 1) << file;
-        if (has_visible_kind(info.out) && !drawn_on(p) && !known_blank(file)) blank.push_back(file);
+        if (has_visible_kind(info.out) && !drawn_on(p)) blank.push_back(file);
     }
     EXPECT_GT(rendered, 0);
     std::string list;
