@@ -68,13 +68,14 @@ std::vector<uint8_t> jumps_drawing(const char* version) {
     DwgWriter w(version);
     w.header.ext_max = {20, 20, 0};
     w.line({0, 0, 0}, {10, 0, 0});
-    w.jump_to("far");
-    w.line({0, 5, 0}, {10, 5, 0});  // skipped by the jump
+    w.jump_to("ahead");
+    w.line({0, 5, 0}, {10, 5, 0});  // jumped over
+    w.jump_to("far", true).label = "ahead";
+    w.line({0, 6, 0}, {10, 6, 0});  // jumped over
+    w.circle({5, 15, 0}, 2).label = "back";
     w.begin_extras();
     w.line({0, 10, 0}, {10, 10, 0}).label = "far";
-    w.jump_to("back", true);
-    w.line({0, 12, 0}, {10, 12, 0});
-    w.circle({5, 15, 0}, 2).label = "back";
+    w.jump_to("back");
     w.end_extras();
     return w.build();
 }
