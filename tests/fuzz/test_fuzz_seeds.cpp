@@ -63,8 +63,9 @@ TEST_P(FuzzSeeds, EveryInputRunsToItsEnd) {
         SCOPED_TRACE(p.string());
         const std::vector<uint8_t> b = bytes_of(p);
         const int r = t.entry(b.data(), b.size());
-        if (t.accepted_prefix && p.filename().string().rfind(t.accepted_prefix, 0) == 0)
+        if (t.accepted_prefix && p.filename().string().rfind(t.accepted_prefix, 0) == 0) {
             EXPECT_EQ(r, 1);
+        }
     }
     // The machine is left as a test would want it: no file left open by any run.
     EXPECT_EQ(dos::open_file_count(), 0);
