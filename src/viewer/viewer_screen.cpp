@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "display/display_state.h"
+#include "display/kit/kit_display.h"
 #include "dwg/entity_walk.h"
 #include "geometry/view.h"
 #include "geometry/viewport.h"
@@ -18,31 +18,16 @@ namespace virda {
 namespace {
 
 constexpr size_t FONT_IMAGE_SIZE = 2200;
-constexpr int SMALL_SCREEN_LINES = 350;  // below it: the small menu bar and font
-constexpr double PIXEL_ASPECT_BIAS = 0.135135;
-
-// The colour of the drawing area's frame.
-int drawing_frame_colour() {
-    if (!display_state.dark_on_light) return 7;
-    return display_state.monochrome ? 0 : 15;
-}
 
 void set_screen_values(int16_t x1, int16_t y1) {
     ViewerScreen& v = viewer_screen;
     const bool small = y1 < SMALL_SCREEN_LINES;
-    v.menu_bar_height = small ? 10 : 18;
+    v.menu_bar_height = menu_bar_height_for(y1);
     v.text_line_height = small ? 10 : 16;
     v.text_char_width = small ? 8 : 10;
     v.menu_bounds[0] = 0;
     v.menu_bounds[MENU_ENTRIES] = x1;
-
-    display_state.monochrome = kit::colour_mask() < 2;
-    int xr = 1, yr = 1;
-    kit::device_resolution(&xr, &yr);
-    display_state.pixel_aspect = static_cast<double>(xr) / (yr != 0 ? yr : 1) + PIXEL_ASPECT_BIAS;
-    display_state.screen_aspect = static_cast<double>(x1 + 1) /
-                                  static_cast<double>(y1 + 1 - v.menu_bar_height) /
-                                  display_state.pixel_aspect;
+    set_display_facts(x1, y1, v.menu_bar_height);
 }
 
 void lay_out_menu_bar(int16_t x1, int16_t y1) {
@@ -57,24 +42,6 @@ void lay_out_menu_bar(int16_t x1, int16_t y1) {
         draw_menu_label(MENU_LABELS[k], static_cast<int16_t>(v.menu_bounds[k] + (k > 0 ? 1 : 0)));
         v.menu_bounds[k + 1] = kit::pen_x();
     }
-}
-
-void lay_out_drawing_area(int16_t x1, int16_t y1) {
-    ViewerScreen& v = viewer_screen;
-    const int16_t mbh = v.menu_bar_height;
-    kit::set_rect(&v.drawing_area, 0, 0, x1, static_cast<int16_t>(y1 - mbh));
-    kit::init_port(&v.drawing_port);
-    kit::set_port(&v.drawing_port);
-    if (display_state.dark_on_light) kit::back_color(7);
-    kit::port_size(static_cast<int16_t>(x1 + 1), static_cast<int16_t>(y1 - mbh + 1));
-    kit::move_port_to(0, mbh);
-    kit::pen_color(drawing_frame_colour());
-    kit::frame_rect(&v.drawing_area);
-    // The port now lies inside the frame.
-    kit::port_size(static_cast<int16_t>(x1 - 1), static_cast<int16_t>(y1 - mbh - 1));
-    kit::move_port_to(1, static_cast<int16_t>(mbh + 1));
-    kit::set_rect(&v.drawing_area, 0, 0, static_cast<int16_t>(x1 - 2),
-                  static_cast<int16_t>(y1 - mbh - 2));
 }
 
 }  // namespace
@@ -136,7 +103,7 @@ void enter_viewer_screen() {
     lay_out_menu_bar(x1, y1);
     v.cursor_step = static_cast<int16_t>(x1 / 50);
     kit::init_port(&v.popup_port);
-    lay_out_drawing_area(x1, y1);
+    open_drawing_area(&v.drawing_port, &v.drawing_area, x1, y1, v.menu_bar_height);
 
     apply_layout(LAYOUT_WHOLE_AREA);
 

@@ -28,14 +28,8 @@ int drawing_frame_colour() {
     return display_state.monochrome ? 0 : 15;
 }
 
-void open_drawing_screen(kit::Port* port, kit::Rect* area, int16_t* menu_bar_height) {
-    kit::set_display(0x100);
-    kit::Rect whole;
-    kit::screen_rect(&whole);
-    const int16_t x1 = whole.right, y1 = whole.bottom;
-    const int16_t mbh = menu_bar_height_for(y1);
-    set_display_facts(x1, y1, mbh);
-
+void open_drawing_area(kit::Port* port, kit::Rect* area, int16_t x1, int16_t y1,
+                       int16_t mbh) {
     kit::init_port(port);
     kit::set_port(port);
     kit::back_color(drawing_background_colour());
@@ -49,6 +43,16 @@ void open_drawing_screen(kit::Port* port, kit::Rect* area, int16_t* menu_bar_hei
     kit::port_size(static_cast<int16_t>(x1 - 1), static_cast<int16_t>(y1 - mbh - 1));
     kit::move_port_to(1, static_cast<int16_t>(mbh + 1));
     kit::set_rect(area, 0, 0, static_cast<int16_t>(x1 - 2), static_cast<int16_t>(y1 - mbh - 2));
+}
+
+void open_drawing_screen(kit::Port* port, kit::Rect* area, int16_t* menu_bar_height) {
+    kit::set_display(0x100);
+    kit::Rect whole;
+    kit::screen_rect(&whole);
+    const int16_t x1 = whole.right, y1 = whole.bottom;
+    const int16_t mbh = menu_bar_height_for(y1);
+    set_display_facts(x1, y1, mbh);
+    open_drawing_area(port, area, x1, y1, mbh);
     if (menu_bar_height) *menu_bar_height = mbh;
 }
 

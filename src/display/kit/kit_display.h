@@ -30,10 +30,15 @@ int drawing_background_colour();
 // a monochrome display.
 int drawing_frame_colour();
 
-// The drawing screen below a menu bar: graphics on, the display facts, drawing_port set up
-// with its background, the frame drawn, then the port shrunk inside the frame (origin at
-// screen (1, menu_bar_height + 1)) and made current. drawing_area receives (0, 0, x1 - 2,
-// y1 - menu_bar_height - 2) in the port's coordinates. The menu bar itself is the caller's.
+// The framed drawing area below a menu bar of that height on a screen whose right and bottom
+// coordinates are x1, y1: drawing_port set up with its background, the frame drawn, then the
+// port shrunk inside the frame (origin at screen (1, menu_bar_height + 1)) and made current.
+// drawing_area receives (0, 0, x1 - 2, y1 - menu_bar_height - 2) in the port's coordinates.
+void open_drawing_area(kit::Port* drawing_port, kit::Rect* drawing_area, int16_t x1, int16_t y1,
+                       int16_t menu_bar_height);
+
+// The drawing screen below a menu bar: graphics on, the display facts and open_drawing_area
+// for the whole screen. The menu bar itself is the caller's.
 void open_drawing_screen(kit::Port* drawing_port, kit::Rect* drawing_area,
                          int16_t* menu_bar_height);
 
