@@ -24,7 +24,7 @@ namespace {
 constexpr double PI = 3.14159265358979323846;
 constexpr int CAMERA_ROWS = 17;
 constexpr int FIELD_LIMIT = 9;
-constexpr uint16_t KEY_BACKSPACE = 0x0E08, KEY_ENTER = 0x1C0D, KEY_ESC = 0x011B;
+constexpr char CHAR_BACKSPACE = 0x08, CHAR_ENTER = 0x0D, CHAR_ESC = 0x1B;
 // Recomputing a direction from its own angles may differ in the last bits; that is no
 // change, and must not cost the user the zoom.
 constexpr double SAME_DIRECTION = 1e-9;
@@ -107,16 +107,17 @@ void enter_number(const kit::Rect* field, double& value) {
     size_t length = 0;
     for (;;) {
         draw_button(field, text, 0, 1);
+        // The character decides, whichever key gave it (Ctrl-M is Enter, Ctrl-[ is Esc).
         const uint16_t code = bios::read_key();
         char ch = static_cast<char>(code & 0xFF);
         if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-        if (code == KEY_ENTER) break;
-        if (code == KEY_ESC) {
+        if (ch == CHAR_ENTER) break;
+        if (ch == CHAR_ESC) {
             length = 0;
             text[0] = '\0';
             break;
         }
-        if (code == KEY_BACKSPACE || ch == '\b') {
+        if (ch == CHAR_BACKSPACE) {
             if (length > 0) {
                 draw_button(field, text, 0, 14);
                 text[--length] = '\0';
@@ -168,11 +169,14 @@ bool camera_dialog() {
     kit::move_pointer(x, y);
     kit::show_pointer();
 
+    // The whole grid area picks, the margins between the buttons included: the cell is the
+    // column and row unit the pointer lies in.
     auto cell_under = [&]() {
-        if (!screen_point_in(&l.grid, x, y)) return -1;
-        for (int i = 0; i < 9; ++i)
-            if (screen_point_in(&l.cells[i], x, y)) return i;
-        return -1;
+        if (l.c <= 0 || l.r <= 0 || !screen_point_in(&l.grid, x, y)) return -1;
+        const int column = (x - port->origin_x - l.grid.left) / l.c;
+        const int row = (y - port->origin_y - l.grid.top) / l.r;
+        if (column < 0 || column > 2 || row < 0 || row > 2) return -1;
+        return column * 3 + row;
     };
     auto apply = [&](int cell) {
         const CameraPreset& p = CAMERA_PRESETS[cell];

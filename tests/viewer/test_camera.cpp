@@ -88,6 +88,37 @@ TEST_F(Camera, PresetsFromTheDesignersTable) {
     }
 }
 
+TEST_F(Camera, TheMarginsBetweenPresetButtonsPickTheirCell) {
+    struct Case {
+        const char* what;
+        int columns, dx, rows, dy;  // grid area's top left + units and pixels
+        double x, y, z;
+    };
+    const Case cases[] = {
+        {"left of the top left button", 0, 0, 0, 1, -R, R, 0},
+        {"right of the LEFT button", 1, -1, 1, 0, -1, 0, 0},
+        {"below the RGHT button", 2, 0, 2, -1, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        look(0, 0, 1);
+        type_into(LATITUDE, "0");  // so that every longitude shows in the direction
+        step([c] {
+            const kit::Port& p = viewer_screen.popup_port;
+            kit::Rect inner;
+            kit::set_rect(&inner, 2, 2, static_cast<int16_t>(p.width - 3),
+                          static_cast<int16_t>(p.height - 3));
+            const CameraLayout l = camera_layout(inner);
+            kit::host_mouse_moved_to(p.origin_x + l.grid.left + c.columns * l.c + c.dx,
+                                     p.origin_y + l.grid.top + c.rows * l.r + c.dy);
+            kit::host_mouse_click(kit::MOUSE_PICK);
+        });
+        EXPECT_TRUE(camera_dialog());
+        expect_direction(c.x, c.y, c.z);
+        EXPECT_TRUE(host2.steps.empty());
+    }
+}
+
 TEST_F(Camera, TypedAnglesAreReducedAndTakeEffectOnExitOrEsc) {
     struct Case {
         const char* what;
@@ -165,6 +196,9 @@ TEST_F(Camera, FieldEditor) {
         {"nothing typed keeps the old", {KEY_ENTER}, 30, 0},
         {"Esc keeps the old", {'5', KEY_ESC}, 30, 0},
         {"backspace", {'5', '7', KEY_BKSP, '.', '5', KEY_ENTER}, 5.5, 0},
+        {"Ctrl-M ends like Enter", {'7', 0x320D}, 7, 0},
+        {"Ctrl-[ ends like Esc", {'7', 0x1A1B}, 30, 0},
+        {"Ctrl-H removes like backspace", {'7', 0x2308, '8', KEY_ENTER}, 8, 0},
         {"a tenth character is refused",
          {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', KEY_ENTER}, 123456789, 1},
     };
