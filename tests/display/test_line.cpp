@@ -6,6 +6,7 @@
 #include "display/line.h"
 #include "geometry/viewport.h"
 #include "platform/kit.h"
+#include "support/framebuffer.h"
 
 namespace virda {
 namespace {
@@ -25,15 +26,8 @@ class SolidLine : public ::testing::Test {
         set_line_output(nullptr);
         kit::reset();
     }
-    static int pixel(int x, int y) {
-        const kit::Screen& s = kit::screen();
-        return s.pixels[static_cast<size_t>(y) * s.width + x];
-    }
-    static int lit_pixels() {
-        int n = 0;
-        for (uint8_t p : kit::screen().pixels) n += p != 0;
-        return n;
-    }
+    static int pixel(int x, int y) { return test::screen_pixel(x, y); }
+    static int lit_pixels() { return test::lit_pixel_count(); }
 };
 
 TEST_F(SolidLine, ClipsToTheViewportThenDrawsWithThePen) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "support/framebuffer.h"
 #include "test_entity_walk_fixture.h"
 
 namespace virda::test {
@@ -311,10 +312,7 @@ TEST_F(EntityWalk, ViewportDrawingClearsItsRectangleAndClipsTheLines) {
     kit::paint_rect(&all);
     map_viewport(100, 50, 300, 200);
     EXPECT_EQ(draw_viewport_drawing(), 1);
-    auto pixel = [](int x, int y) {
-        const kit::Screen& s = kit::screen();
-        return int(s.pixels[size_t(y) * size_t(s.width) + size_t(x)]);
-    };
+    const auto pixel = screen_pixel;
     struct Probe {
         int x, y, colour;
     };

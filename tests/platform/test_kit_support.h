@@ -7,6 +7,7 @@
 
 #include "platform/bios.h"
 #include "platform/kit.h"
+#include "support/framebuffer.h"
 
 namespace virda::kit_test {
 
@@ -23,15 +24,8 @@ class KitTest : public ::testing::Test {
         kit::init_graphics(-display_id);
         kit::set_display(256);
     }
-    static int at(int x, int y) {
-        const kit::Screen& s = kit::screen();
-        return s.pixels[static_cast<size_t>(y) * s.width + x];
-    }
-    static int count_set() {
-        int n = 0;
-        for (uint8_t p : kit::screen().pixels) n += p != 0;
-        return n;
-    }
+    static int at(int x, int y) { return test::screen_pixel(x, y); }
+    static int count_set() { return test::lit_pixel_count(); }
     static std::vector<uint8_t> pixels() { return kit::screen().pixels; }
     // A pattern of every colour, so that exclusive-or and inversion show on each index.
     static void fill_pattern() {

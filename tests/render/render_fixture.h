@@ -18,6 +18,7 @@
 #include "render/lines.h"
 #include "render/render_state.h"
 #include "shell/shell_state.h"
+#include "support/framebuffer.h"
 
 namespace virda {
 
@@ -84,15 +85,8 @@ class RenderTest : public ::testing::Test {
     }
     // Lines drawn with the pen on the kit's screen instead of recorded.
     static void draw_on_screen() { set_line_output(nullptr); }
-    static int pixel(int x, int y) {
-        const kit::Screen& s = kit::screen();
-        return s.pixels[static_cast<size_t>(y) * s.width + x];
-    }
-    static int lit_pixels() {
-        int n = 0;
-        for (uint8_t p : kit::screen().pixels) n += p != 0;
-        return n;
-    }
+    static int pixel(int x, int y) { return test::screen_pixel(x, y); }
+    static int lit_pixels() { return test::lit_pixel_count(); }
 };
 
 }  // namespace virda

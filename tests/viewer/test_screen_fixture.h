@@ -10,6 +10,7 @@
 #include "geometry/viewport.h"
 #include "shell/messages.h"
 #include "shell/shell_fixture.h"
+#include "support/framebuffer.h"
 #include "viewer/viewer_screen.h"
 #include "viewer/viewer_state.h"
 
@@ -51,10 +52,7 @@ protected:
     void keys(std::initializer_list<uint16_t> codes) {
         frames.keys.insert(frames.keys.end(), codes);
     }
-    static int at(int x, int y) {
-        const kit::Screen& s = kit::screen();
-        return s.pixels[static_cast<size_t>(y) * s.width + x];
-    }
+    static int at(int x, int y) { return screen_pixel(x, y); }
     static std::vector<uint8_t> pixels() { return kit::screen().pixels; }
     static int pixel_in(const std::vector<uint8_t>& frame, int x, int y) {
         return frame[static_cast<size_t>(y) * kit::screen().width + x];
