@@ -208,8 +208,9 @@ inline void open_screen(int display_id) {
 }
 
 // A drawing: opened with its saved view, fitted to its extents from its own view direction
-// and walked whole with every display setting on. The input's length picks the screen: 16
-// colours with square pixels, 16 colours with tall ones, or monochrome. 1 when it opened.
+// and walked whole with every display setting on. The input's length picks the screen (16
+// colours with square pixels, 16 colours with tall ones, or monochrome) and whether the
+// saved view is used. 1 when it opened.
 inline int run_drawing(const uint8_t* data, size_t size) {
     static const int DISPLAYS[3] = {4, 3, 1};
     FuzzMachine& m = machine();
@@ -224,7 +225,7 @@ inline int run_drawing(const uint8_t* data, size_t size) {
         set_viewport_file(vp, "F.DWG");
         std::snprintf(vp.directory, sizeof vp.directory, "C:\\");
         set_view_direction(0, 0, 1, drawing.ext_min, drawing.ext_max, display_state.pixel_aspect);
-        if (open_drawing("C:\\F.DWG", 1)) {
+        if (open_drawing("C:\\F.DWG", (size / 3) % 2 == 0)) {
             opened = 1;
             vp.content = CONTENT_DRAWING;
             const Vector3 d = drawing.view_direction;
