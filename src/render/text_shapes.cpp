@@ -63,11 +63,16 @@ void displace(double dx, double dy, bool pen_down) {
     s.pen_y = ny;
 }
 
-// An arc about (cx, cy) from start over sweep; the pen ends at its end point, or at its start
-// point when it was given clockwise (start already turned back by the sweep).
+// An arc about (cx, cy) of sweep from the angle start, counter-clockwise or clockwise; the
+// pen ends at its far end.
 void shape_arc(double cx, double cy, double radius, double start, double sweep, bool clockwise,
                bool pen_down) {
     ShapeState& s = shape_state;
+    // A clockwise arc is drawn counter-clockwise from its far end.
+    if (clockwise) {
+        start -= sweep;
+        if (start < 0) start += TWO_PI;
+    }
     if (pen_down) {
         draw_arc_plain(s.colour, cx, cy, radius, start, sweep, true, 0, clockwise ? 2 : 1);
         s.pen_x = cx;
@@ -79,28 +84,31 @@ void shape_arc(double cx, double cy, double radius, double start, double sweep, 
     s.pen_y = cy + radius * std::sin(a);
 }
 
-void octant_arc(int r, int spec, bool pen_down) {
+// An arc's direction byte: bit 7 clockwise, bits 4-6 the octant it starts in, bits 0-3 how
+// many octants it spans.
+struct ArcDirection {
+    bool clockwise;
+    int octant, count;
+};
+ArcDirection arc_direction(int value) {
+    return {(value & 0x80) != 0, (value >> 4) & 7, value & 0x0F};
+}
+
+void octant_arc(int r, int direction, bool pen_down) {
     ShapeState& s = shape_state;
-    bool clockwise = spec & 0x80;
-    int octant = (spec >> 4) & 7;
-    int count = spec & 0x0F;
+    const auto [clockwise, octant, count] = arc_direction(direction);
     double radius = r * s.vector_unit;
     double start = octant * PI / 4;
     double sweep = count == 0 ? TWO_PI : count * PI / 4;
     double cx = s.pen_x - radius * OCTANT_DIRECTIONS[octant][0];
     double cy = s.pen_y - radius * OCTANT_DIRECTIONS[octant][1];
-    if (clockwise) {
-        start -= sweep;
-        if (start < 0) start += TWO_PI;
-    }
     shape_arc(cx, cy, radius, start, sweep, clockwise, pen_down);
 }
 
-void fractional_arc(int start_offset, int end_offset, int radius_low, int spec, bool pen_down) {
+void fractional_arc(int start_offset, int end_offset, int radius_low, int direction,
+                    bool pen_down) {
     ShapeState& s = shape_state;
-    bool clockwise = spec & 0x80;
-    int octant = (spec >> 4) & 7;
-    int count = spec & 0x0F;
+    const auto [clockwise, octant, count] = arc_direction(direction);
     double radius = radius_low * s.vector_unit;  // the high byte is read and not used
     double o1 = start_offset * 45.0 / 256;
     double o2 = end_offset * 45.0 / 256;
@@ -117,12 +125,7 @@ void fractional_arc(int start_offset, int end_offset, int radius_low, int spec, 
     double sweep = sweep_deg * PI / 180;
     double cx = s.pen_x - radius * std::cos(a);
     double cy = s.pen_y - radius * std::sin(a);
-    double start = a;
-    if (clockwise) {
-        start = a - sweep;
-        if (start < 0) start += TWO_PI;
-    }
-    shape_arc(cx, cy, radius, start, sweep, clockwise, pen_down);
+    shape_arc(cx, cy, radius, a, sweep, clockwise, pen_down);
 }
 
 // The arc to pen + (dx, dy) units with the bulge (tangent of a quarter of the included
@@ -232,15 +235,15 @@ void run_shape(int shape, int depth) {
                 }
                 break;
             case 10: {
-                int r = b.u8(), spec = b.u8();
-                if (act && !b.ended) octant_arc(r, spec, pen_down);
+                int r = b.u8(), direction = b.u8();
+                if (act && !b.ended) octant_arc(r, direction, pen_down);
                 break;
             }
             case 11: {
                 int so = b.u8(), eo = b.u8();
                 b.u8();  // radius, high byte: not used
-                int rl = b.u8(), spec = b.u8();
-                if (act && !b.ended) fractional_arc(so, eo, rl, spec, pen_down);
+                int rl = b.u8(), direction = b.u8();
+                if (act && !b.ended) fractional_arc(so, eo, rl, direction, pen_down);
                 break;
             }
             case 12: {
