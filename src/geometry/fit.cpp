@@ -24,6 +24,7 @@ void fit_to_extents(Viewport& vp, const ViewBounds& b, double pixel_aspect) {
     // mirrored scale, which the zoom code then divides by: show it at scale 1 instead.
     if (!(s > 0) || !std::isfinite(s)) s = 1;
 
+    vp.zoomed_out = 0;
     vp.scale_y = vp.full_scale_y = s;
     vp.scale_x = vp.full_scale_x = adi ? s / pixel_aspect : s * pixel_aspect;
     vp.offset_x = vp.full_offset_x = pixel_to_int32(vp.scale_x * b.xmin - vp.clip_left - 1);

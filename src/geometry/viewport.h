@@ -26,6 +26,9 @@ struct Viewport {
     double full_scale_x = 0, full_scale_y = 0;
     int32_t offset_x = 0, offset_y = 0;
     int32_t full_offset_x = 0, full_offset_y = 0;
+    // 1 once the zoom-out button has halved the view, until a zoom window: the button then
+    // halves again instead of going back to the full view.
+    uint8_t zoomed_out = 0;
     uint8_t has_view_direction = 0;
     Vector3 view_direction;                   // from the target towards the eye
     char file_name[VIEWPORT_NAME_SIZE] = {};  // "HOUSE.DWG", or "*NONE*"

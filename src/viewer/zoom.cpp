@@ -67,6 +67,7 @@ bool zoom_window(const Box& box) {
     vp.scale_y *= f;
     vp.offset_x = static_cast<int32_t>(ox);
     vp.offset_y = static_cast<int32_t>(oy);
+    vp.zoomed_out = 0;
     return true;
 }
 
@@ -107,12 +108,15 @@ void zoom_out_half() {
 }
 
 void zoom_out_button() {
-    // Only a view closer than the full one goes back to it; a halved view halves again, so
-    // that each further press keeps zooming out.
-    if (viewport_now().scale_x > viewport_now().full_scale_x)
+    // Any zoom goes back to the full view (a saved view may lie further out than it); a view
+    // this button halved halves again, so that each further press keeps zooming out.
+    Viewport& vp = viewport_now();
+    if (vp.scale_x != vp.full_scale_x && !vp.zoomed_out) {
         restore_full_view();
-    else
+    } else {
         zoom_out_half();
+        vp.zoomed_out = 1;
+    }
 }
 
 void zoom_to_saved_view() {

@@ -27,7 +27,7 @@ void pan_to(int16_t x, int16_t y);
 void restore_full_view();
 // Scale halved about the viewport's centre; no lower limit.
 void zoom_out_half();
-// The zoom-out button: back to the full view from a closer one, else half the scale.
+// The zoom-out button: back to the full view from a zoom window, else half the scale.
 void zoom_out_button();
 
 // After a drawing has been opened and fitted: zooms to its saved view, when the

@@ -167,6 +167,30 @@ TEST_F(Zoom, HomeRestoresTheFullViewThenHalvesAboutTheCentre) {
     pan_to(300, 150);
     zoom_out_button();
     EXPECT_EQ(vp.scale_x, 4);
+
+    // Any zoom window, out as well as in, makes the button go back to the full view.
+    struct Case {
+        const char* what;
+        int halvings;
+        Box box;
+        double zoomed;
+    };
+    const Case cases[] = {
+        {"a window wider than the viewport (a saved view)", 0, {-200, -150, 600, 450}, 4},
+        {"a window after two halvings", 2, {0, 0, 200, 150}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Viewport& v = set_up(0, 0, 400, 300, 8, 0, 300);
+        v.zoomed_out = 0;
+        for (int i = 0; i < c.halvings; ++i) zoom_out_button();
+        ASSERT_TRUE(zoom_window(c.box));
+        EXPECT_EQ(v.scale_x, c.zoomed);
+        zoom_out_button();
+        EXPECT_EQ(v.scale_x, 8);
+        EXPECT_EQ(v.offset_x, 0);
+        EXPECT_EQ(v.offset_y, 300);
+    }
 }
 
 TEST_F(Zoom, SavedViewOnlyWhenAskedFor) {
