@@ -13,7 +13,6 @@
 namespace virda::test {
 namespace {
 
-using Lines = std::vector<DrawnLine>;
 constexpr double QUARTER = std::numbers::pi / 2;
 constexpr int WHITE = 15;  // layer 0's colour 7 on the screen
 
@@ -22,11 +21,6 @@ protected:
     void SetUp() override {
         ReaderMachine::SetUp();
         block_nesting.reset();
-    }
-    Lines walked(DwgWriter& w) {
-        EXPECT_TRUE(open(w));
-        walk();
-        return drawn_lines();
     }
     // A block holding the line (0, 0)-(10, 0) on layer 0.
     static uint16_t bar(DwgWriter& w, Vec3 base = {}) {

@@ -10,16 +10,7 @@
 namespace virda::test {
 namespace {
 
-using Lines = std::vector<DrawnLine>;
-
-class EntityWalk : public ReaderMachine {
-protected:
-    Lines walked(DwgWriter& w) {
-        EXPECT_TRUE(open(w));
-        walk();
-        return drawn_lines();
-    }
-};
+class EntityWalk : public ReaderMachine {};
 
 TEST_F(EntityWalk, WhatIsDrawnSkippedOrEndsTheWalk) {
     struct Case {

@@ -29,8 +29,6 @@ std::vector<fs::path> corpus_drawings() {
     return found;
 }
 
-using Lines = std::vector<DrawnLine>;
-
 class CorpusWalk : public ReaderMachine {
 protected:
     // Opens the file's bytes and walks them into a viewport fitted to the drawing extents.

@@ -23,6 +23,8 @@ struct DrawnLine {
     bool operator==(const DrawnLine&) const = default;
 };
 
+using Lines = std::vector<DrawnLine>;
+
 inline std::vector<DrawnLine>& drawn_lines() {
     static std::vector<DrawnLine> lines;
     return lines;
@@ -83,6 +85,12 @@ protected:
     int walk() {
         drawn_lines().clear();
         return draw_entities(drawing.header.entities_start, 0, 0, 0, 0);
+    }
+    // Opens the drawing (expecting it to open) and walks it; the lines drawn.
+    Lines walked(DwgWriter& w) {
+        EXPECT_TRUE(open(w));
+        walk();
+        return drawn_lines();
     }
 };
 

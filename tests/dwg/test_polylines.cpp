@@ -12,7 +12,6 @@
 namespace virda::test {
 namespace {
 
-using Lines = std::vector<DrawnLine>;
 constexpr int WHITE = 15;
 
 struct Pt {
@@ -21,11 +20,6 @@ struct Pt {
 
 class Polylines : public ReaderMachine {
 protected:
-    Lines walked(DwgWriter& w) {
-        EXPECT_TRUE(open(w));
-        walk();
-        return drawn_lines();
-    }
     // The lines drawn in the entity's colour (the background drawing passes colour 0).
     static Lines coloured(const Lines& all) {
         Lines out;
