@@ -4,6 +4,7 @@
 #include "display/display_state.h"
 #include "display/kit/kit_display.h"
 #include "platform/kit.h"
+#include "support/framebuffer.h"
 
 namespace virda {
 namespace {
@@ -74,8 +75,7 @@ TEST_F(KitDisplay, TheDrawingScreenIsFramedBelowTheMenuBar) {
         EXPECT_EQ(port.origin_y, 19);
         EXPECT_EQ(port.back_colour, c.background);
         EXPECT_EQ(drawing_background_colour(), c.background);
-        const kit::Screen& s = kit::screen();
-        auto at = [&](int x, int y) { return s.pixels[size_t(y) * s.width + x]; };
+        const auto at = test::screen_pixel;
         EXPECT_EQ(at(320, 18), c.frame);
         EXPECT_EQ(at(0, 300), c.frame);
         EXPECT_EQ(at(639, 479), c.frame);

@@ -10,11 +10,10 @@ using Fill = RenderTest;
 
 // Every pixel of rows y0..y1 between x0 and x1 lit, and only those in the rectangle.
 bool filled_exactly(int x0, int y0, int x1, int y1) {
-    const kit::Screen& s = kit::screen();
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 300; ++x) {
             const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
-            if ((s.pixels[static_cast<size_t>(y) * s.width + x] != 0) != inside) return false;
+            if ((test::screen_pixel(x, y) != 0) != inside) return false;
         }
     }
     return true;
