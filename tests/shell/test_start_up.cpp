@@ -6,6 +6,7 @@
 #include "display/display_state.h"
 #include "shell/messages.h"
 #include "shell/pointer_start.h"
+#include "shell/program_entry.h"
 #include "shell/shell_fixture.h"
 
 namespace virda::test {
@@ -225,6 +226,48 @@ TEST_F(StartUp, DriveArgumentAndDirectoryTest) {
     EXPECT_STREQ(dir, "SUB");  // the named drive's directory is put back too
     EXPECT_EQ(is_directory("D:\\NOPE"), 0);
     EXPECT_EQ(is_directory("D:\\SUB"), 1);
+}
+
+// The normal end puts back what start-up found: the Ctrl-Break vector, the cursor shape and
+// a cleared light-grey text screen; while running, Ctrl-Break only raises the flag.
+void break_found_at_start(irq::Registers&) {}
+
+TEST_F(StartUp, NormalExitPutsBackTheBreakVectorCursorAndScreen) {
+    write(home + "/VIRDADEV.CFG", {3, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1,
+                                   0x7A, 0, 0x77, 0x80, 0, 0, 1, 0});
+    irq::set_vector(0x23, break_found_at_start);
+    bios::set_cursor_shape(0x0B0C);
+    con::textattr(0x4E);
+    con::cputs("left over");
+    Args a({});
+    keys({KEY_ENTER});  // the banner's key
+    bool hooked = false;
+    struct Probe : ScriptedHost {
+        bool* hooked;
+        void idle() override {
+            // At the banner: the program's own hook is in place and only sets the flag.
+            irq::Handler h = irq::get_vector(0x23);
+            *hooked = h && h != break_found_at_start;
+            irq::Registers r;
+            if (h) h(r);
+            ScriptedHost::idle();
+        }
+    } probe;
+    probe.hooked = &hooked;
+    probe.keys = host.keys;
+    platform::set_host(&probe);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(program_main(a.argc(), a.argv.data()), 0);
+    testing::internal::GetCapturedStdout();
+    platform::set_host(&host);
+    EXPECT_TRUE(hooked);
+    EXPECT_EQ(shell.break_requested, 1);
+    EXPECT_EQ(irq::get_vector(0x23), &break_found_at_start);
+    EXPECT_EQ(bios::get_cursor_shape(), 0x0B0C);
+    EXPECT_EQ(bios::video_mode(), bios::VideoMode::text);
+    for (int r = 1; r <= bios::TEXT_ROWS; ++r)
+        for (int c = 1; c <= bios::TEXT_COLUMNS; ++c)
+            ASSERT_EQ(bios::text_screen().cells[r - 1][c - 1], 0x0720) << r << "," << c;
 }
 
 }  // namespace
