@@ -100,9 +100,9 @@ void read_font_index(uint8_t style) {
         uint16_t length = le16(entry + 2);
         // Big fonts and unicode fonts number their shapes beyond 255: those entries are
         // left out, but their bytes still count for the offsets of the ones after them.
-        // Shape 0 is the font's description; it counts only as the first entry of a text
-        // font, so that a defined shape 0 always means a text font.
-        if (number < SHAPE_COUNT && (number != 0 || (i == 0 && first_shape == 0)) && length > 0) {
+        // Shape 0 is the font's description wherever it stands in a text font's index; in a
+        // shape file it is left out, so that a defined shape 0 always means a text font.
+        if (number < SHAPE_COUNT && (number != 0 || first_shape == 0) && length > 0) {
             set_shape_offset(s, number, running);
             lengths[number] = length;
         }

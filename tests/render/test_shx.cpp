@@ -176,6 +176,17 @@ TEST_F(Shx, ShapeFileHasUnitScaleAndAFontWithoutAboveIsNotDividedByZero) {
     use_font(1, "ZERO");
     ASSERT_EQ(open_font(1), 1);
     EXPECT_DOUBLE_EQ(font_scale(1), 1.0);
+
+    // A text font's description need not be the first entry of its index.
+    ShxWriter late = ShxWriter::text_font("LATE", 8);
+    late.add(65, "A", {0x10, 0});
+    std::swap(late.shapes[0], late.shapes[1]);
+    late.first = 0;
+    write_file("c/LATE.SHX", late.build());
+    use_font(2, "LATE");
+    ASSERT_EQ(open_font(2), 1);
+    EXPECT_DOUBLE_EQ(font_scale(2), 1.0 / 8);
+    EXPECT_EQ(shx.is_text_font[2], 1);
 }
 
 // Damaged files: every prefix of a real font, and a font whose index promises more than the
