@@ -12,7 +12,7 @@ namespace virda {
 namespace {
 
 // Pixels per font unit below which the text is drawn as a line.
-constexpr float PLAIN_GREEK_PIXELS = 0.65f;
+constexpr double PLAIN_GREEK_PIXELS = 0.65;
 constexpr double PLAIN_GREEK_UNITS = 4.0;  // font units of line per character
 constexpr int GLYPH_SPACING = 2;
 
@@ -51,7 +51,7 @@ void draw_text_plain(int16_t colour, double x, double y, double z, double height
     if (!std::isfinite(rotation)) rotation = 0;
     double unit = height / 6.0;
     push_text_frame(x, y, z, width_factor * unit, unit, rotation, generation);
-    float pixels = static_cast<float>(insert_scale() * viewport_now().scale_x);
+    const double pixels = insert_scale() * viewport_now().scale_x;
     if (pixels < PLAIN_GREEK_PIXELS) {
         draw_greeked(static_cast<int>(std::strlen(text)), colour, PLAIN_GREEK_UNITS);
     } else {

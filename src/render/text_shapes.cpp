@@ -6,6 +6,7 @@
 #include "geometry/inserts.h"
 #include "geometry/viewport.h"
 #include "render/arcs.h"
+#include "render/draw_ops.h"
 #include "render/lines.h"
 #include "render/shx_font.h"
 #include "render/text_draw.h"
@@ -25,7 +26,8 @@ constexpr int SUBSHAPE_DEPTH_MAX = 8;
 // Commands carried out for one character, subshapes included: far above any real glyph,
 // low enough that a shape calling itself over and over ends at once.
 constexpr long SHAPE_COMMAND_BUDGET = 1L << 17;
-// Below this many pixels of text height a text font is drawn as a line.
+// Below this many pixels of text height a text font is drawn as a line (a single-precision
+// constant; the height itself is compared unrounded).
 constexpr float SHAPE_GREEK_PIXELS = 4.5f;
 
 constexpr double VECTOR_DIRECTIONS[16][2] = {
@@ -129,7 +131,8 @@ void fractional_arc(int start_offset, int end_offset, int radius_low, int direct
 }
 
 // The arc to pen + (dx, dy) units with the bulge (tangent of a quarter of the included
-// angle), formed as a polyline's curved segment is.
+// angle), formed and drawn as a polyline's thin curved segment is: through the arc slot, so
+// with linetypes on it carries the text's linetype where the octant arcs do not.
 void bulge_arc(int dx, int dy, int bulge_byte, bool pen_down) {
     ShapeState& s = shape_state;
     double bulge = bulge_byte / 127.0;
@@ -149,7 +152,7 @@ void bulge_arc(int dx, int dy, int bulge_byte, bool pen_down) {
         double centre_dir = bulge > 0 ? a + w : a - w;
         double start = bulge > 0 ? PI + (a + w) : a + w;
         double cx = x0 + r * std::cos(centre_dir), cy = y0 + r * std::sin(centre_dir);
-        draw_arc_plain(s.colour, cx, cy, r, start, 2 * h, true, 0, 0);
+        draw_ops.draw_arc(s.colour, cx, cy, r, start, 2 * h, true, 0, 0);
     }
     s.pen_x = x1;
     s.pen_y = y1;
@@ -301,7 +304,7 @@ void draw_text_shapes(int16_t colour, double x, double y, double z, double heigh
     shape_state.vertical = (tables.styles[style].flags & STYLE_VERTICAL) != 0;
     push_text_frame(x, y, z, width_factor, 1.0, rotation, generation);
 
-    float pixels = static_cast<float>(insert_scale() * height * viewport_now().scale_x);
+    const double pixels = insert_scale() * height * viewport_now().scale_x;
     if (shx.is_text_font[style] && pixels < SHAPE_GREEK_PIXELS) {
         draw_greeked(static_cast<int>(std::strlen(text)), colour, height);
         pop_text_frame();

@@ -147,6 +147,42 @@ TEST_F(Shapes, ExtrusionTurnsStrokesAndArcsOnce) {
     EXPECT_EQ(entity_state.entity_elevation, 5);
 }
 
+// With linetypes on, a bulge arc is drawn as a polyline's arc is (dashed by the text's
+// linetype); octant and fractional arcs stay plain.
+TEST_F(Shapes, OnlyBulgeArcsTakeTheLinetype) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool dashed;
+    };
+    const std::vector<Case> cases = {
+        {"octant", {10, 10, 0x04, 0}, false},
+        {"fractional", {11, 0, 0, 0, 10, 0x04, 0}, false},
+        {"bulge", {12, 20, 0, 127, 0}, true},
+        {"bulges", {13, 20, 0, 127, 0, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        close_font_files();
+        shx.reset();
+        styles[0] = StyleRecord{};
+        shape_file({{1, "S", c.bytes}});
+        use_pattern({0.5, -0.5}, 10);
+        render.linetypes_enabled = 0;
+        select_line_ops();
+        const std::vector<Seg> plain = draw_one(1);
+        render.linetypes_enabled = 1;
+        select_line_ops();
+        const std::vector<Seg> styled = draw_one(1);
+        ASSERT_FALSE(plain.empty());
+        if (c.dashed) {
+            EXPECT_GT(styled.size(), 2 * plain.size());  // a half circle of 31 patterns
+        } else {
+            EXPECT_EQ(styled, plain);
+        }
+    }
+}
+
 TEST_F(Shapes, SelfCallingSubshapesEndWithoutRecursingOn) {
     shape_file({{1, "LOOP", {0x10, 7, 1, 7, 1, 0}}});
     std::vector<Seg> v = draw_one(1, 0.001);
@@ -254,9 +290,13 @@ TEST_F(Text, SmallTextIsDrawnAsOneBaselineLine) {
     const std::vector<Case> cases = {
         {"text font at 4 px", 0, true, 4, {{0, 0, 12, 0}}},
         {"text font at 4.5 px", 0, true, 4.5, {}},
+        // The height is compared unrounded: just below the limit is below it.
+        {"text font just below 4.5 px", 0, true, 4.4999999, {{0, 0, 13, 0}}},
         {"shape file never", 1, true, 1, {}},
         {"built-in at 3.6 px", 0, false, 3.6, {{0, 0, 7, 0}}},  // 4 units of 0.6 px each
         {"built-in at 4.2 px", 0, false, 4.2, {}},
+        {"built-in at 3.9 px", 0, false, 3.9, {}},
+        {"built-in just below 3.9 px", 0, false, 3.8999999, {{0, 0, 7, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
