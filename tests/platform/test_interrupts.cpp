@@ -135,7 +135,20 @@ TEST_F(Interrupts, ResidentsFromTheEnvironment) {
     dos::setenv("VIRDA_RESIDENT", "none");
     irq::install_residents_from_environment();
     EXPECT_EQ(irq::get_vector(0x79), nullptr);
+
+    // Unset: the ADI display driver at 0x7A and the ADI digitizer at 0x79. Stand-ins are
+    // registered under those names only where no real driver is linked in.
+    irq::install_residents("adi-display@7A,adi-digitizer@79");
+    if (!irq::get_vector(0x7A)) irq::register_resident("adi-display", display_driver);
+    if (!irq::get_vector(0x79)) irq::register_resident("adi-digitizer", digitizer_driver);
+    irq::install_residents("adi-display@7A,adi-digitizer@79");
+    const irq::Handler display = irq::get_vector(0x7A), digitizer = irq::get_vector(0x79);
+    irq::reset();
     dos::setenv("VIRDA_RESIDENT", nullptr);
+    irq::install_residents_from_environment();
+    EXPECT_NE(irq::get_vector(0x7A), nullptr);
+    EXPECT_EQ(irq::get_vector(0x7A), display);
+    EXPECT_EQ(irq::get_vector(0x79), digitizer);
 }
 
 }  // namespace
