@@ -191,6 +191,7 @@ void run_menu_bar(int16_t& x, int16_t& y, bool& redraw, int16_t& key, int& mode)
     kit::move_pointer(x, mbh);
     kit::show_pointer();
     bool reopen = false;
+    bool brk = false;  // Ctrl-C or Ctrl-Break: the bar ends, the viewer goes on
     for (;;) {
         y = mbh;
         bool picked = false;
@@ -204,7 +205,6 @@ void run_menu_bar(int16_t& x, int16_t& y, bool& redraw, int16_t& key, int& mode)
             key = 0;
         } else {
             int16_t event = -1, command = 0;
-            bool brk = false;
             read_viewer_event(x, y, event, command, brk, false, false);
             if (command > 100) {
                 x = static_cast<int16_t>(v.menu_bounds[(command % 100) % 10] + 5);
@@ -235,7 +235,7 @@ void run_menu_bar(int16_t& x, int16_t& y, bool& redraw, int16_t& key, int& mode)
             }
         }
         kit::move_pointer(x, mbh);
-        if (y > mbh || shell.break_requested) break;
+        if (y > mbh || brk || shell.break_requested) break;
     }
     kit::hide_pointer();
     invert_entry(b.entry);

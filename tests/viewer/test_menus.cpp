@@ -80,6 +80,20 @@ TEST_F(Menus, EscInTheBarLeavesTheViewer) {
     EXPECT_FALSE(redraw);
 }
 
+TEST_F(Menus, BreakInTheBarEndsOnlyTheBar) {
+    constexpr uint16_t KEY_CTRL_C = 0x2E03;
+    const auto before = pixels();
+    keys({KEY_CTRL_C, KEY_ESC});
+    int16_t x = 120, y = -1, key = 0;
+    bool redraw = false;
+    int mode = 1;
+    run_menu_bar(x, y, redraw, key, mode);
+    EXPECT_EQ(key, 0);  // the viewer goes on
+    EXPECT_EQ(frames.keys.size(), 1u);  // the Esc was not needed
+    EXPECT_EQ(pixels(), before);
+    EXPECT_EQ(kit::current_port(), &viewer_screen.drawing_port);
+}
+
 TEST_F(Menus, PullDownRestoresTheScreenUnderIt) {
     const auto before = pixels();
     keys({KEY_ESC});
