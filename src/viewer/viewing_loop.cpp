@@ -48,16 +48,17 @@ enum : uint16_t {
     KEY_PGDN = 0x5100,
 };
 
-// Letters that lead into the menu bar, by scan code (either case).
+// Letters that lead into the menu bar: the key's whole code, capital and small.
 struct MenuLetter {
-    uint8_t scan;
+    uint16_t capital, small;
     int16_t command;
 };
 constexpr MenuLetter MENU_LETTERS[] = {
-    {0x21, COMMAND_FILES},  {0x18, COMMAND_OPTIONS}, {0x16, COMMAND_UTILITY},
-    {0x17, COMMAND_INFO},   {0x2E, COMMAND_CAMERA},  {0x30, COMMAND_BLOCKS},
-    {0x26, COMMAND_LAYERS}, {0x19, COMMAND_PLOT},    {0x31, COMMAND_PRINT},
-    {0x2F, COMMAND_VPORTS},
+    {0x2146, 0x2166, COMMAND_FILES},  {0x184F, 0x186F, COMMAND_OPTIONS},
+    {0x1655, 0x1675, COMMAND_UTILITY}, {0x1749, 0x1769, COMMAND_INFO},
+    {0x2E43, 0x2E63, COMMAND_CAMERA}, {0x3042, 0x3062, COMMAND_BLOCKS},
+    {0x264C, 0x266C, COMMAND_LAYERS}, {0x1950, 0x1970, COMMAND_PLOT},
+    {0x314E, 0x316E, COMMAND_PRINT},  {0x2F56, 0x2F76, COMMAND_VPORTS},
 };
 
 constexpr uint8_t LIST_PAGE_UP = 97, LIST_PAGE_DOWN = 98;
@@ -397,23 +398,27 @@ void translate_viewer_key(int16_t& x, int16_t& y, int16_t& event, int16_t& key, 
             return;
         }
         case KEY_PGUP:
-            if (in_list)
+            // In a list the poll ends, so that the list sees the page asked for.
+            if (in_list) {
                 v.list_mode = LIST_PAGE_UP;
-            else if (v.cursor_step < CURSOR_STEP_LIMIT)
+                event = EVENT_MOVED;
+            } else if (v.cursor_step < CURSOR_STEP_LIMIT) {
                 v.cursor_step = static_cast<int16_t>(v.cursor_step * 2);
+            }
             return;
         case KEY_PGDN:
-            if (in_list)
+            if (in_list) {
                 v.list_mode = LIST_PAGE_DOWN;
-            else if (v.cursor_step > 1)
+                event = EVENT_MOVED;
+            } else if (v.cursor_step > 1) {
                 v.cursor_step = static_cast<int16_t>(v.cursor_step >> 1);
+            }
             return;
         default:
             break;
     }
     for (const MenuLetter& m : MENU_LETTERS) {
-        const char ch = static_cast<char>(code & 0xFF);
-        if ((code >> 8) == m.scan && ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'))) {
+        if (code == m.capital || code == m.small) {
             key = m.command;
             return;
         }

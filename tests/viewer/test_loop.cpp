@@ -70,6 +70,9 @@ TEST_F(Loop, KeyTable) {
         {"Left in a list goes on", KEY_LEFT, 1, 3, 50, 0, 0, false, 3 - step, 50},
         {"Right stops at the edge", KEY_RIGHT, 0, r - 3, 50, 0, 0, false, r, 50},
         {"another key", 0x1E61, 0, 50, 50, -1, 0, false, 50, 50},
+        {"a menu letter's scan with another letter", 0x2167, 0, 50, 50, -1, 0, false, 50, 50},
+        {"PgUp in a list ends the poll", KEY_PGUP, 1, 50, 50, 0, 0, false, 50, 50},
+        {"PgDn in a list ends the poll", KEY_PGDN, 1, 50, 50, 0, 0, false, 50, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,9 +130,11 @@ TEST_F(Loop, OnePollWaitsForSomethingAndDropsTypeAhead) {
         {"in a list only Esc passes", {KEY_F8}, true, false, -1, 1},
         {"digits come back as characters", {0x0433}, false, true, -1, '3'},
         {"digits unasked are other keys", {0x0433}, false, false, -1, 1},
+        {"a page key in a list is not waited past", {KEY_PGDN}, true, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        viewer_screen.list_mode = c.in_list ? 1 : 0;
         const std::vector<uint16_t> typed = c.typed;
         step([typed] {
             for (uint16_t k : typed) bios::push_key(k);
@@ -143,7 +148,9 @@ TEST_F(Loop, OnePollWaitsForSomethingAndDropsTypeAhead) {
         EXPECT_EQ(key, c.key);
         EXPECT_FALSE(bios::key_waiting());
         host2.steps.clear();
+        bios::flush_keyboard();
     }
+    viewer_screen.list_mode = 0;
     // The mouse: a move alone, then a pick where it went.
     int16_t x = 100, y = 100, event = -1, key = 0;
     bool brk = false;
