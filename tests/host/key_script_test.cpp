@@ -60,6 +60,38 @@ TEST(KeyScript, SeparatorsQuotesAndCalls) {
     EXPECT_TRUE(t.empty());
 }
 
+// A text may begin with a blank or a comma when it is closed; a quote standing alone (no
+// closing quote after it) is the quote key.
+TEST(KeyScript, QuotedTextBeginningWithASeparator) {
+    struct Want {
+        const char* text;  // nullptr: a key token with this code
+        uint16_t key;
+    };
+    const struct {
+        const char* script;
+        std::vector<Want> tokens;
+    } cases[] = {
+        {"\" \"", {{" ", 0}}},
+        {"\",\"", {{",", 0}}},
+        {"\", x\" Enter", {{", x", 0}, {nullptr, 0x1C0D}}},
+        {"a \" b", {{nullptr, 0x1E61}, {nullptr, 0x2822}, {nullptr, 0x3062}}},
+        {"\" Enter", {{nullptr, 0x2822}, {nullptr, 0x1C0D}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::vector<ScriptToken> t;
+        std::string error;
+        ASSERT_EQ(parse_key_script(c.script, &t, &error), 1) << error;
+        ASSERT_EQ(t.size(), c.tokens.size());
+        for (size_t i = 0; i < t.size(); ++i) {
+            const Want& w = c.tokens[i];
+            EXPECT_EQ(t[i].kind, w.text ? TokenKind::text : TokenKind::key) << i;
+            if (w.text) EXPECT_EQ(t[i].text, w.text) << i;
+            else EXPECT_EQ(t[i].key, w.key) << i;
+        }
+    }
+}
+
 TEST(KeyScript, MalformedTokensAreNamed) {
     const struct {
         const char* script;

@@ -36,6 +36,20 @@ constexpr uint8_t KEY_ROWS_SCAN[] = {0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0
 
 bool is_separator(char c) { return c == ',' || std::isspace(uint8_t(c)); }
 
+// A quote followed by a blank or comma is the quote key, unless a closing quote (itself
+// followed by a separator or the end) makes it a text beginning with that blank or comma.
+bool closed_text_follows(const std::string& script, size_t quote) {
+    for (size_t i = quote + 1; i < script.size(); ++i) {
+        if (script[i] != '"') continue;
+        if (i + 1 < script.size() && script[i + 1] == '"') {
+            ++i;
+            continue;
+        }
+        return i + 1 == script.size() || is_separator(script[i + 1]);
+    }
+    return false;
+}
+
 // A decimal integer in [low, high] filling the whole text.
 bool parse_number(const std::string& text, int low, int high, int* out) {
     size_t a = text.find_first_not_of(' '), b = text.find_last_not_of(' ');
@@ -154,7 +168,8 @@ int parse_key_script(const std::string& script, std::vector<ScriptToken>* tokens
         if (i >= n) return 1;
         size_t start = i;
         ScriptToken t;
-        if (script[i] == '"' && i + 1 < n && !is_separator(script[i + 1])) {
+        if (script[i] == '"' && i + 1 < n &&
+            (!is_separator(script[i + 1]) || closed_text_follows(script, i))) {
             // "text": a doubled quote inside stands for one quote character.
             std::string utf8;
             bool closed = false;

@@ -3,7 +3,8 @@
 //   Esc Enter Tab Bksp Space Ins Del Home End PgUp PgDn Up Down Left Right F1..F10
 //   Ctrl-A..Ctrl-Z  Ctrl-Break  Alt-A..Alt-Z   named keys, any letter case
 //   a  A  7  \                                 one character: that key
-//   "text"                                     several characters ("" inside is one ")
+//   "text"                                     several characters ("" inside is one "),
+//                                              also beginning with a blank or comma: " "
 //   Mouse(x,y)  Click(b)  Wait(ms)  Shot(name)
 #include <cstdint>
 #include <string>
