@@ -149,6 +149,7 @@ TEST_F(Interrupts, ResidentsFromTheEnvironment) {
     EXPECT_NE(irq::get_vector(0x7A), nullptr);
     EXPECT_EQ(irq::get_vector(0x7A), display);
     EXPECT_EQ(irq::get_vector(0x79), digitizer);
+    irq::reset();
 }
 
 }  // namespace
