@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "display/line.h"
 #include "dwg/entity_walk.h"
 #include "geometry/view.h"
+#include "render/draw_ops.h"
 #include "render/lines.h"
 #include "render/transforms.h"
 
@@ -22,8 +22,9 @@ ScreenPoint screen_point(Vector3 p, int in_block) {
     return {pixel_to_int32(p.x), pixel_to_int32(p.y)};
 }
 
+// Through the operation table, like every other solid line of the walk.
 void edge(const ScreenPoint& a, const ScreenPoint& b, uint16_t colour) {
-    draw_line_solid(a.x, a.y, b.x, b.y, static_cast<int16_t>(colour));
+    draw_ops.draw_line_solid(a.x, a.y, b.x, b.y, static_cast<int16_t>(colour));
 }
 
 }  // namespace

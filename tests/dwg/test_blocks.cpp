@@ -8,6 +8,8 @@
 #include "dwg/blocks.h"
 #include "dwg/colours.h"
 #include "geometry/inserts.h"
+#include "render/lines.h"
+#include "render/render_state.h"
 #include "test_entity_walk_fixture.h"
 
 namespace virda::test {
@@ -141,6 +143,56 @@ TEST_F(Blocks, LayersAndColoursOfBlockEntities) {
                                 line(200, 100, 210, 100, BLUE), line(200, 105, 210, 105, BLUE),
                                 line(300, 100, 310, 100, R), line(300, 105, 310, 105, G),
                                 line(400, 105, 410, 105, G)}));
+}
+
+// Linetype by block (255): a block's entity takes the linetype of the insert's layer, unless
+// the insert itself is by block, which makes its block's by-block entities continuous.
+TEST_F(Blocks, LinetypeByBlock) {
+    struct Case {
+        const char* name;
+        std::optional<uint8_t> insert_linetype;  // of the insert at the top level
+        uint16_t insert_layer;                   // 1: the layer with the dashed linetype
+        bool dashed;                             // the block's by-block line
+    };
+    const Case cases[] = {
+        {"insert on the dashed layer", {}, 1, true},
+        {"insert by block on the dashed layer: continuous", 255, 1, false},
+        {"insert dashed of its own on layer 0: layer 0's linetype", 1, 0, false},
+    };
+    struct Restore {
+        uint8_t was = render.linetypes_enabled;
+        ~Restore() {
+            render.linetypes_enabled = was;
+            set_linetype_query(nullptr);
+        }
+    } restore;
+    render.linetypes_enabled = 1;
+    install_linetype_query();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DwgWriter w("AC1006");
+        const uint16_t dashed = w.add_linetype("DASHED", {10, -10});
+        const uint16_t layer = w.add_layer("DL", 7, dashed);
+        ASSERT_EQ(layer, 1);
+        const uint16_t b = w.begin_block("B", {0, 0, 0});
+        w.line({0, 0, 0}, {100, 0, 0}, {.linetype = 255});
+        w.end_block();
+        w.insert(b, {100, 100, 0}, {}, {.layer = k.insert_layer, .linetype = k.insert_linetype});
+        ASSERT_TRUE(open(w));
+        prepare_linetypes();
+        walk();
+        EXPECT_EQ(drawn_lines().size() > 1, k.dashed) << drawn_lines().size();
+    }
+    // Outside blocks a by-block line takes layer 0's linetype, not its own layer's.
+    DwgWriter w("AC1006");
+    const uint16_t layer = w.add_layer("DL", 7, w.add_linetype("DASHED", {10, -10}));
+    w.line({0, 0, 0}, {100, 0, 0}, {.layer = layer, .linetype = 255});
+    w.line({0, 50, 0}, {100, 50, 0}, {.layer = layer});
+    ASSERT_TRUE(open(w));
+    prepare_linetypes();
+    walk();
+    EXPECT_EQ(drawn_lines().front(), line(0, 0, 100, 0, WHITE));
+    EXPECT_GT(drawn_lines().size(), 2u);  // the second line, dashed by its layer
 }
 
 TEST_F(Blocks, AttributesAndDefinitions) {
