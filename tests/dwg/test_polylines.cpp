@@ -70,6 +70,26 @@ TEST_F(Polylines, ClosedWideRectangleIsMitredAtEveryVertex) {
     EXPECT_EQ(all.back().colour, WHITE);
 }
 
+// The first segment of a closed polyline goes first in the background pen; the walk leaves
+// the default pen behind. Both depend on dark vectors on a light background.
+TEST_F(Polylines, BackgroundDrawingAndPenFollowTheBackground) {
+    struct Case {
+        bool dark;
+        int background_pen, colour, pen_after;
+    };
+    for (const Case& k : {Case{false, 0, WHITE, 7}, Case{true, 7, 0, 0}}) {
+        SCOPED_TRACE(k.dark);
+        display_state.dark_on_light = k.dark;
+        DwgWriter w("AC1006");
+        w.polyline_with({{100, 100}, {200, 100}, {200, 200}}, {.flags = 1});
+        const Lines all = walked(w);
+        ASSERT_EQ(all.size(), 4u);
+        EXPECT_EQ(all.front(), (DrawnLine{100, BOTTOM - 100, 200, BOTTOM - 100, 0, k.background_pen}));
+        EXPECT_EQ(all.back(), (DrawnLine{100, BOTTOM - 100, 200, BOTTOM - 100, k.colour, k.colour}));
+        EXPECT_EQ(kit::current_port()->pen_colour, k.pen_after);
+    }
+}
+
 TEST_F(Polylines, CurvedFirstSegmentMeetsTheStraightClosingOne) {
     DwgWriter w("AC1006");
     // A half circle below (100,100)-(200,100), then straight to (150,200) and back.
