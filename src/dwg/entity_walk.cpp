@@ -325,7 +325,9 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
             if (c != 0)
                 e.entity_colour = reader_colour(c);
             else if (in_block == 0)
-                e.entity_colour = 7;  // by block, outside any block
+                // By block, outside any block: the default pen, so that on a light
+                // background (colour 7) the entity does not vanish into it.
+                e.entity_colour = sets_pen ? default_pen_colour() : 7;
         }
         if (flags & FLAG_LINETYPE) {
             const uint16_t lt = read_entity_linetype();

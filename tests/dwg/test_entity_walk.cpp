@@ -241,6 +241,20 @@ TEST_F(EntityWalk, ColoursFromLayersAndEntities) {
     }
 }
 
+// Found in review: colour by block outside a block is colour 7, the very colour of a light
+// background, so such entities vanished with dark vectors on a light background.
+TEST_F(EntityWalk, ByBlockOutsideABlockStaysVisibleOnALightBackground) {
+    display_state.dark_on_light = true;
+    DwgWriter w("AC1006");
+    w.line({1, 1, 0}, {2, 2, 0}, {.colour = 0});
+    ASSERT_TRUE(open(w));
+    walk();
+    const Lines lines = drawn_lines();
+    display_state.dark_on_light = false;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].colour, 0);
+}
+
 TEST_F(EntityWalk, BlockWalkTakesTheInsertsLayerAndEndsAtItsEnd) {
     DwgWriter w("AC1006");
     uint16_t red = w.add_layer("RED", 1);
