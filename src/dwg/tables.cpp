@@ -34,7 +34,7 @@ T* allocate_records(uint16_t count) {
 // stays zero.
 void read_at(uint32_t offset, uint8_t* buffer, uint32_t size) {
     std::memset(buffer, 0, size);
-    if (!drawing.drawing_file) return;
+    if (!drawing.drawing_file || offset >= tables.file_size) return;
     if (dos::fseek(drawing.drawing_file, static_cast<long>(offset), 0) != 0) return;
     dos::fread(buffer, 1, size, drawing.drawing_file);
 }
@@ -62,6 +62,16 @@ int allocate_tables() {
     tables.block_count = h.block_table.count;
     tables.style_count = h.style_table.count;
     tables.visible_layer_count = tables.named_block_count = 0;
+    tables.file_size = UINT32_MAX;
+    // The header variables are read on from where the stream stands: put it back.
+    if (dos::Stream* f = drawing.drawing_file) {
+        const long here = dos::ftell(f);
+        if (here >= 0 && dos::fseek(f, 0, 2) == 0) {
+            const long end = dos::ftell(f);
+            if (end >= 0) tables.file_size = static_cast<uint32_t>(end);
+            dos::fseek(f, here, 0);
+        }
+    }
     tables.linetypes = allocate_records<LinetypeRecord>(tables.linetype_count);
     tables.layers = allocate_records<LayerRecord>(tables.layer_count);
     tables.blocks = allocate_records<BlockRecord>(tables.block_count);

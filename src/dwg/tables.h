@@ -55,6 +55,9 @@ struct DrawingTables {
     uint16_t linetype_count = 0, layer_count = 0, block_count = 0, style_count = 0;
     uint16_t visible_layer_count = 0;  // layers not purged
     uint16_t named_block_count = 0;    // blocks whose name does not begin with "*"
+    // The drawing's size when the tables were allocated: records that a damaged header puts
+    // beyond the end are left zero without being read one by one.
+    uint32_t file_size = UINT32_MAX;
     void reset();                      // frees and forgets everything
 };
 
