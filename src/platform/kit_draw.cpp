@@ -1,5 +1,6 @@
 // Pixels, lines, rectangles and rounded rectangles in the current port.
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstdlib>
 
@@ -158,6 +159,32 @@ void line_to(int16_t x, int16_t y) {
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
+    if (!one_bit() && (op == 0 || op == 2) && inside(c, x0, y0) && inside(c, x1, y1)) {
+        // The usual case (the program clips its lines first): the whole line lies inside,
+        // so the same steps go straight along the framebuffer.
+        uint8_t* px = &pixel_at(x0, y0);
+        const ptrdiff_t step_y = sy * static_cast<ptrdiff_t>(state().screen.width);
+        for (;;) {
+            if (op == 0)
+                *px = value;
+            else
+                *px ^= value;
+            if (x0 == x1 && y0 == y1) break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+                px += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+                px += step_y;
+            }
+        }
+        note_drawing();
+        return;
+    }
     for (;;) {
         if (inside(c, x0, y0)) apply(pixel_at(x0, y0), value, op);
         if (x0 == x1 && y0 == y1) break;

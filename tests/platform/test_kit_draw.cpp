@@ -113,6 +113,48 @@ TEST_F(Kit, LinesAreClippedToTheClipRectangleAndTheScreen) {
     EXPECT_EQ(count_set(), 480);  // screen x - y = 50 from y 0 to the bottom row
 }
 
+// A line wholly inside the clip takes a faster way along the framebuffer: it must light the
+// same pixels as the clipped way, which a clip one pixel short of an end point forces.
+TEST_F(Kit, LinesInsideTheClipLightTheSamePixelsAsClippedOnes) {
+    const int16_t ends[][4] = {{3, 5, 97, 41}, {90, 2, 4, 77}, {10, 60, 10, 3}, {2, 9, 88, 9}};
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e[0]);
+        for (int mode : {0, 2}) {
+            kit::Rect r;
+            kit::set_rect(&r, 0, 0, 639, 479);
+            kit::clip_rect(&r);
+            kit::erase_rect(&r);
+            kit::raster_op(mode);
+            kit::pen_color(13);
+            kit::move_to(e[0], e[1]);
+            kit::line_to(e[2], e[3]);
+            std::vector<uint8_t> inside = pixels();
+            inside[static_cast<size_t>(e[3]) * 640 + static_cast<size_t>(e[2])] = 0;
+            kit::raster_op(0);
+            kit::erase_rect(&r);
+            // The clip stops just short of the far end point.
+            const int16_t far_x = e[2], far_y = e[3];
+            kit::set_rect(&r, 0, 0, 639, 479);
+            if (far_x >= e[0]) r.right = static_cast<int16_t>(far_x - 1);
+            else r.left = static_cast<int16_t>(far_x + 1);
+            if (far_x == e[0]) {
+                r = kit::Rect{0, 0, 639, 479};
+                if (far_y >= e[1]) r.bottom = static_cast<int16_t>(far_y - 1);
+                else r.top = static_cast<int16_t>(far_y + 1);
+            }
+            kit::clip_rect(&r);
+            kit::raster_op(mode);
+            kit::move_to(e[0], e[1]);
+            kit::line_to(e[2], e[3]);
+            kit::raster_op(0);
+            EXPECT_EQ(pixels(), inside);
+        }
+    }
+    kit::Rect whole;
+    kit::set_rect(&whole, 0, 0, 639, 479);
+    kit::clip_rect(&whole);
+}
+
 TEST_F(Kit, ExclusiveOrTwiceRestoresTheScreen) {
     fill_pattern();
     const std::vector<uint8_t> before = pixels();
