@@ -24,12 +24,25 @@ std::vector<uint8_t> bytes_of(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The seeds of a target and the reproducers named for it, sorted.
+// Real files of the shared corpus that a target also runs, when the corpus is there: they
+// are not copied into the repository, whose licence notices they would need.
+fs::path corpus_of(const std::string& target) {
+    const fs::path corpus(VIRDA_CORPUS_DIR);
+    if (target == "drawing") return corpus / "dwg";
+    if (target == "shx") return corpus / "shx" / "DomCR__ACadSharp";
+    return {};
+}
+
+// The seeds of a target, its corpus files and the reproducers named for it, sorted.
 std::vector<fs::path> inputs_of(const std::string& target) {
     std::vector<fs::path> out;
     const fs::path seeds = fs::path(VIRDA_SOURCE_DIR) / "fuzz" / "seeds" / target;
     if (fs::is_directory(seeds))
         for (const auto& e : fs::directory_iterator(seeds))
+            if (e.is_regular_file()) out.push_back(e.path());
+    const fs::path corpus = corpus_of(target);
+    if (!corpus.empty() && fs::is_directory(corpus))
+        for (const auto& e : fs::recursive_directory_iterator(corpus))
             if (e.is_regular_file()) out.push_back(e.path());
     for (const auto& suite : fs::directory_iterator(fs::path(VIRDA_SOURCE_DIR) / "tests")) {
         const fs::path fixtures = suite.path() / "fixtures";
@@ -43,6 +56,11 @@ std::vector<fs::path> inputs_of(const std::string& target) {
     return out;
 }
 
+bool from_corpus(const fs::path& p) {
+    const std::string corpus = fs::path(VIRDA_CORPUS_DIR).string();
+    return p.string().rfind(corpus, 0) == 0;
+}
+
 using Entry = int (*)(const uint8_t*, size_t);
 
 struct Target {
@@ -51,6 +69,7 @@ struct Target {
     // Seeds that must be accepted by the reader (the entry answers 1): shows the entry
     // reaches the reader's real work rather than stopping early on every input.
     const char* accepted_prefix;
+    bool corpus_accepted;  // the real files of the corpus are accepted too
 };
 
 class FuzzSeeds : public ::testing::TestWithParam<Target> {};
@@ -63,7 +82,10 @@ TEST_P(FuzzSeeds, EveryInputRunsToItsEnd) {
         SCOPED_TRACE(p.string());
         const std::vector<uint8_t> b = bytes_of(p);
         const int r = t.entry(b.data(), b.size());
-        if (t.accepted_prefix && p.filename().string().rfind(t.accepted_prefix, 0) == 0) {
+        const bool must_accept =
+            (t.accepted_prefix && p.filename().string().rfind(t.accepted_prefix, 0) == 0) ||
+            (t.corpus_accepted && from_corpus(p) && p.extension() != ".md");
+        if (must_accept) {
             EXPECT_EQ(r, 1);
         }
     }
@@ -72,10 +94,10 @@ TEST_P(FuzzSeeds, EveryInputRunsToItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, FuzzSeeds,
-                         ::testing::Values(Target{"drawing", fuzz::run_drawing, "AC100"},
-                                           Target{"shx", fuzz::run_shx, "W_"},
-                                           Target{"config", fuzz::run_config, nullptr},
-                                           Target{"catalogue", fuzz::run_catalogue, nullptr}),
+                         ::testing::Values(Target{"drawing", fuzz::run_drawing, nullptr, true},
+                                           Target{"shx", fuzz::run_shx, "W_", false},
+                                           Target{"config", fuzz::run_config, nullptr, false},
+                                           Target{"catalogue", fuzz::run_catalogue, nullptr, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
