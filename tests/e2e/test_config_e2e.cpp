@@ -21,39 +21,22 @@ const char* const PROGRAMS[] = {VIRDA_PROGRAM, VIRDA_ADI_PROGRAM};
 const std::vector<uint8_t> FIRST_SAVE = {0, 0, 1,    0, 0,    0,    0, 0, 0, 0, 0,
                                          0, 1, 0x7A, 0, 0x77, 0x80, 0, 0, 1, 0};
 
-struct Machine {
-    ScratchDir root{"virda-config-e2e"};
-    std::string c = root.make_dir("c");
-    std::string home = root.make_dir("home");
-    std::string shots = root.make_dir("shots");
+struct Machine : HeadlessMachine {
+    Machine() : HeadlessMachine("virda-config-e2e") {}
 
     // first_start: the home has no VIRDADEV.CFG unless the test wrote one.
     RunResult run(const std::string& program, std::vector<std::string> args,
                   const std::string& keys, bool first_start = false,
                   std::map<std::string, std::string> env = {}) const {
-        RunOptions o;
+        RunOptions o = options(keys);
         o.args = std::move(args);
-        o.cwd = c;
         o.default_config = !first_start;
-        o.env = {{"VIRDA_HOST", "headless"},    {"VIRDA_KEYS", keys},
-                 {"VIRDA_DRIVES", "C=" + c},    {"VIRDA_HOME", home},
-                 {"VIRDA_SNAPSHOT_DIR", shots}, {"VIRDA_RESIDENT", "none"}};
-        o.unset = {"VIRDAEMS", "VIRDAEXT"};
         for (auto& [k, v] : env) o.env[k] = v;
         return run_program(program, o);
     }
-    std::string shot(const std::string& name) const {
-        return read_host_text(shots + "/" + name + ".txt");
-    }
+    std::string shot(const std::string& name) const { return text_shot(name); }
     std::vector<std::string> shot_rows(const std::string& name) const {
-        std::string s = shot(name);
-        std::vector<std::string> rows;
-        for (size_t at = 0, next; at < s.size(); at = next + 1) {
-            next = s.find('\n', at);
-            if (next == std::string::npos) next = s.size();
-            rows.push_back(s.substr(at, next - at));
-        }
-        return rows;
+        return split_lines(text_shot(name));
     }
     std::vector<uint8_t> home_file(const std::string& name) const {
         std::string s = read_host_text(home + "/" + name);

@@ -13,32 +13,9 @@
 namespace virda::test {
 namespace {
 
-struct Machine {
-    ScratchDir root{"virda-headless"};
-    std::string c = root.make_dir("c");
-    std::string home = root.make_dir("home");
-    std::string shots = root.make_dir("shots");
-
-    RunOptions options(const std::string& keys) const {
-        RunOptions o;
-        o.cwd = c;
-        o.env = {{"VIRDA_HOST", "headless"},    {"VIRDA_KEYS", keys},
-                 {"VIRDA_DRIVES", "C=" + c},    {"VIRDA_HOME", home},
-                 {"VIRDA_SNAPSHOT_DIR", shots}, {"VIRDA_RESIDENT", "none"}};
-        o.unset = {"VIRDAEMS", "VIRDAEXT", "VIRDA_TRACE"};
-        return o;
-    }
+struct Machine : HeadlessMachine {
+    Machine() : HeadlessMachine("virda-headless") {}
 };
-
-// Splits a text snapshot into its lines (each ends in '\n').
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
-        lines.push_back(text.substr(at, nl - at));
-    if (at < text.size()) lines.push_back(text.substr(at));
-    return lines;
-}
 
 int characters_in(const std::string& utf8) {
     int n = 0;
@@ -94,7 +71,7 @@ TEST(HeadlessE2E, ExhaustedScriptWritesFinalSnapshotsIntoTheCurrentDirectory) {
     EXPECT_NE(final_text.find("Virda! v5.0"), std::string::npos);
     ASSERT_FALSE(final_text.empty());
     EXPECT_EQ(final_text.back(), '\n');
-    const std::vector<std::string> lines = lines_of(final_text);
+    const std::vector<std::string> lines = split_lines(final_text);
     ASSERT_EQ(lines.size(), 25u);
     for (size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(characters_in(lines[i]), 80) << "line " << i + 1;

@@ -17,25 +17,17 @@ namespace {
 
 // One machine: drive C: and the program's home Z: in scratch directories, snapshots in a
 // third.
-struct Machine {
-    ScratchDir root{"virda-e2e"};
-    std::string c = root.make_dir("c");
-    std::string home = root.make_dir("home");
-    std::string shots = root.make_dir("shots");
+struct Machine : HeadlessMachine {
+    Machine() : HeadlessMachine("virda-e2e") {}
 
     RunResult run(const std::string& program, std::vector<std::string> args,
                   const std::string& keys, std::map<std::string, std::string> env = {}) const {
-        RunOptions o;
+        RunOptions o = options(keys);
         o.args = std::move(args);
-        o.cwd = c;
-        o.env = {{"VIRDA_HOST", "headless"},   {"VIRDA_KEYS", keys},
-                 {"VIRDA_DRIVES", "C=" + c},   {"VIRDA_HOME", home},
-                 {"VIRDA_SNAPSHOT_DIR", shots}, {"VIRDA_RESIDENT", "none"}};
         for (auto& [k, v] : env) o.env[k] = v;
-        o.unset = {"VIRDAEMS", "VIRDAEXT"};
         return run_program(program, o);
     }
-    std::string shot(const std::string& name) const { return read_host_text(shots + "/" + name + ".txt"); }
+    std::string shot(const std::string& name) const { return text_shot(name); }
     void write(const std::string& name, const std::vector<uint8_t>& bytes) const {
         ASSERT_EQ(write_host_file(c + "/" + name, bytes), 1);
     }

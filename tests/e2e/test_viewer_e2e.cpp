@@ -31,26 +31,16 @@ std::string pick(At a) {
     return "Mouse(" + std::to_string(a.x) + "," + std::to_string(a.y) + ") Click(1) ";
 }
 
-struct Viewer {
-    ScratchDir root{"virda-view"};
-    std::string c = root.make_dir("c");
-    std::string home = root.make_dir("home");
-    std::string shots = root.make_dir("shots");
-
-    Viewer() {
+struct Viewer : HeadlessMachine {
+    Viewer() : HeadlessMachine("virda-view") {
         const std::string plan = read_host_text(std::string(VIRDA_SOURCE_DIR) + "/data/samples/SAMPLE.DWG");
         EXPECT_FALSE(plan.empty());
         EXPECT_EQ(write_host_file(c + "/PLAN.DWG", std::vector<uint8_t>(plan.begin(), plan.end())), 1);
     }
     RunResult run(const std::string& keys) const {
-        RunOptions o;
+        RunOptions o = options(keys);
         o.args = {"PLAN.DWG"};
-        o.cwd = c;
-        o.env = {{"VIRDA_HOST", "headless"},    {"VIRDA_KEYS", keys},
-                 {"VIRDA_DRIVES", "C=" + c},    {"VIRDA_HOME", home},
-                 {"VIRDA_SNAPSHOT_DIR", shots}, {"VIRDA_RESIDENT", "none"},
-                 {"VIRDA_TRACE", "1"}};
-        o.unset = {"VIRDAEMS", "VIRDAEXT"};
+        o.env["VIRDA_TRACE"] = "1";
         return run_program(VIRDA_PROGRAM, o);
     }
     host::IndexedImage shot(const std::string& name) const {

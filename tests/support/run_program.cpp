@@ -139,4 +139,23 @@ std::string read_host_text(const std::string& path) {
     return s.str();
 }
 
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(text.substr(at, nl - at));
+    if (at < text.size()) lines.push_back(text.substr(at));
+    return lines;
+}
+
+RunOptions HeadlessMachine::options(const std::string& keys) const {
+    RunOptions o;
+    o.cwd = c;
+    o.env = {{"VIRDA_HOST", "headless"},    {"VIRDA_KEYS", keys},
+             {"VIRDA_DRIVES", "C=" + c},    {"VIRDA_HOME", home},
+             {"VIRDA_SNAPSHOT_DIR", shots}, {"VIRDA_RESIDENT", "none"}};
+    o.unset = {"VIRDAEMS", "VIRDAEXT", "VIRDA_TRACE"};
+    return o;
+}
+
 }  // namespace virda::test

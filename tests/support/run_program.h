@@ -49,4 +49,25 @@ private:
 // Whole contents of a host file ("" when it cannot be read).
 std::string read_host_text(const std::string& path);
 
+// A text split into its lines, without their line ends.
+std::vector<std::string> split_lines(const std::string& text);
+
+// A machine for running the programs headless: drive C:, the program's home Z: and the
+// snapshot folder, each a fresh directory.
+struct HeadlessMachine {
+    explicit HeadlessMachine(const std::string& tag) : root(tag) {}
+    ScratchDir root;
+    std::string c = root.make_dir("c");
+    std::string home = root.make_dir("home");
+    std::string shots = root.make_dir("shots");
+
+    // The headless host with this key script, C: and Z: here, no resident drivers, and the
+    // test's own swap-memory variables and trace setting removed.
+    RunOptions options(const std::string& keys) const;
+    // A text-mode snapshot ("" when there is none).
+    std::string text_shot(const std::string& name) const {
+        return read_host_text(shots + "/" + name + ".txt");
+    }
+};
+
 }  // namespace virda::test
