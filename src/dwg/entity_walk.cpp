@@ -59,20 +59,20 @@ constexpr uint8_t FLAG_COLOUR = 0x01, FLAG_LINETYPE = 0x02, FLAG_ELEVATION = 0x0
                   FLAG_THICKNESS = 0x08, FLAG_HANDLE = 0x20;
 constexpr uint8_t LINETYPE_BY_BLOCK = 255;
 constexpr uint16_t LINETYPE_BY_LAYER = 0xFFFF;
-constexpr uint8_t FLAG_EXTENDED_DATA = 0x40;
+constexpr uint8_t FLAG_EXTRA_BYTE = 0x40;
+constexpr uint8_t EXTRA_EXTENDED_DATA = 0x02, EXTRA_PAPER_SPACE = 0x04;
 
-// "AC1009" drawings set flags bit 6 on entities that carry extended data: a byte, a 16-bit
-// length and that many bytes, before the other optional fields. Nothing here uses it, so it
-// is stepped over; the bit is also seen without such a block (a paper-space line), so a
-// length that does not fit the record leaves the stream where it was.
-void skip_extended_data(uint32_t at, uint16_t length) {
-    uint8_t b[3];
-    read_stream(b, sizeof b);
-    const uint32_t n = le_u16(b + 1);
-    if (ENTITY_HEADER_SIZE + sizeof b + n <= length)
-        skip_stream(n);
-    else
-        seek_stream(at + ENTITY_HEADER_SIZE);
+// "AC1009" entities with flags bit 6 carry one more byte right after the header. Its bit 1
+// announces extended data (a 16-bit length and the bytes) before the colour; its bit 2 marks
+// an entity of paper space, whose 16-bit viewport index follows the last optional field.
+// Neither is used here: both spaces are drawn. 0 when the extended data overruns the record.
+int read_extra_byte(uint16_t length, uint8_t& extra) {
+    extra = stream_u8();
+    if (!(extra & EXTRA_EXTENDED_DATA)) return 1;
+    const uint32_t n = stream_u16();
+    if (ENTITY_HEADER_SIZE + 3 + n > length) return 0;
+    skip_stream(n);
+    return 1;
 }
 
 // The entity's linetype field: one byte (255 by block), but a 16-bit word in "AC1009" and
@@ -317,7 +317,11 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
         e.entity_colour = inherited_colour ? inherited_colour : layer.colour;
         e.entity_linetype = checked_linetype(layer.linetype & 0xFF);
 
-        if ((flags & FLAG_EXTENDED_DATA) && has_wide_layout()) skip_extended_data(at, length);
+        uint8_t extra = 0;
+        if ((flags & FLAG_EXTRA_BYTE) && has_wide_layout() && !read_extra_byte(length, extra)) {
+            seek_stream(next);  // damaged: its fields cannot be found
+            continue;
+        }
         uint8_t own_colour = 0;
         if (flags & FLAG_COLOUR) {
             const uint8_t c = stream_u8();
@@ -359,6 +363,7 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
             e.has_thickness = 0;
         }
         if (flags & FLAG_HANDLE) skip_stream(stream_u8());
+        if (extra & EXTRA_PAPER_SPACE) stream_u16();  // the paper-space viewport index
 
         if (sets_pen) kit::pen_color(e.entity_colour);
         const EntityHeader header{type,       flags,     r.opts,           r.opts2,

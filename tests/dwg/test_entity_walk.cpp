@@ -154,16 +154,6 @@ TEST_F(EntityWalk, PointsByVersionAndFlags) {
              w.line({6, 7, 0}, {8, 9, 0}, {.linetype = 255});
          },
          {line(1, 2, 4, 5, 15), line(6, 7, 8, 9, 15)}},
-        {"AC1009 extended data stepped over; the bit alone leaves the fields in place", "AC1009",
-         [](DwgWriter& w) {
-             Entity& e = w.line({1, 2, 0}, {4, 5, 0});
-             e.flags |= 0x40;
-             const std::vector<uint8_t> data = {2, 3, 0, 9, 9, 9};
-             e.fields.insert(e.fields.begin(), data.begin(), data.end());
-             Entity& f = w.line({6, 7, 0}, {8, 9, 0}, {.handle = std::vector<uint8_t>{1, 2, 3, 4}});
-             f.flags |= 0x40;
-         },
-         {line(1, 2, 4, 5, 15), line(6, 7, 8, 9, 15)}},
         {"AC1003 3D line: corner z by opts bit", "AC1003",
          [](DwgWriter& w) { w.line3d({1, 2, 0}, {4, 5, 6}); }, {line(1, 2, 4, 5, 15)}},
         {"AC1006 3D face with invisible edges 1-2 and 3-4", "AC1006",
@@ -203,6 +193,58 @@ TEST_F(EntityWalk, BodiesOfEveryKindKeepTheStreamInStep) {
     ASSERT_GT(all.size(), 1u);  // the circle, arc and text are drawn as well
     EXPECT_EQ(all.back(), line(1, 2, 4, 5, 15));
     EXPECT_EQ(entity_state.walk_end, WALK_SECTION_END);
+}
+
+// AC1009 entities with flags bit 6: the extra byte, its extended data before the colour and
+// its paper-space viewport index after the handle, at the top level and inside a block.
+TEST_F(EntityWalk, Ac1009ExtraByteLayouts) {
+    struct Case {
+        const char* name;
+        Props props;
+    };
+    const std::vector<uint8_t> data = {1, 2, 3, 4, 5};
+    const std::vector<uint8_t> handle = {0x1A, 0x2B};
+    const Case cases[] = {
+        {"E = 0", {.extra = 0}},
+        {"E = 0 with handle", {.handle = handle, .extra = 0}},
+        {"E = 0x02: extended data", {.extended_data = data}},
+        {"E = 0x02 with handle", {.handle = handle, .extended_data = data}},
+        {"E = 0x04: paper space", {.paper_viewport = 2}},
+        {"E = 0x04 with handle", {.handle = handle, .paper_viewport = 2}},
+        {"E = 0x06", {.extended_data = data, .paper_viewport = 3}},
+        {"E = 0x06 with handle", {.handle = handle, .extended_data = data, .paper_viewport = 3}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DwgWriter w("AC1009");
+        Props own = k.props;
+        own.colour = 3;
+        own.linetype = 0;
+        w.begin_block("FIRST", {0, 0, 0});
+        w.line({0, 0, 0}, {90, 90, 0});
+        w.end_block();
+        const uint16_t blk = w.begin_block("SECOND", {0, 0, 0});
+        w.line({1, 2, 0}, {11, 12, 0}, own);
+        w.end_block();
+        w.line({10, 20, 0}, {30, 40, 0}, own);
+        Props ins = k.props;
+        ins.colour = 1;
+        w.insert(blk, {100, 100, 0}, {}, ins);
+        w.line({5, 6, 0}, {7, 8, 0}, k.props);
+        const Lines lines = walked(w);
+        EXPECT_EQ(lines, (Lines{line(10, 20, 30, 40, 10), line(101, 102, 111, 112, 10),
+                                line(5, 6, 7, 8, 15)}));
+        EXPECT_EQ(entity_state.walk_end, WALK_SECTION_END);
+    }
+}
+
+// Extended data longer than its record cannot be stepped over: that record alone is lost.
+TEST_F(EntityWalk, Ac1009ExtendedDataBeyondItsRecordSkipsOnlyThatRecord) {
+    DwgWriter w("AC1009");
+    Entity& bad = w.line({1, 1, 0}, {2, 2, 0}, {.extended_data = std::vector<uint8_t>{9, 9}});
+    bad.fields[1] = 0xFF;  // the length's low byte
+    w.line({3, 4, 0}, {5, 6, 0});
+    EXPECT_EQ(walked(w), (Lines{line(3, 4, 5, 6, 15)}));
 }
 
 TEST_F(EntityWalk, ColoursFromLayersAndEntities) {

@@ -159,6 +159,15 @@ Entity DwgWriter::make(uint8_t type, const Props& p) {
     Entity e;
     e.type = type;
     e.layer = p.layer;
+    if (p.extra || p.extended_data || p.paper_viewport) {
+        e.flags |= 0x40;
+        put_u8(e.fields, uint8_t(p.extra.value_or(0) | (p.extended_data ? 0x02 : 0) |
+                                 (p.paper_viewport ? 0x04 : 0)));
+        if (p.extended_data) {
+            put_u16(e.fields, uint16_t(p.extended_data->size()));
+            e.fields.insert(e.fields.end(), p.extended_data->begin(), p.extended_data->end());
+        }
+    }
     if (p.colour) {
         e.flags |= 0x01;
         put_u8(e.fields, *p.colour);
@@ -186,6 +195,7 @@ Entity DwgWriter::make(uint8_t type, const Props& p) {
         put_u8(e.fields, uint8_t(p.handle->size()));
         e.fields.insert(e.fields.end(), p.handle->begin(), p.handle->end());
     }
+    if (p.paper_viewport) put_u16(e.fields, *p.paper_viewport);
     return e;
 }
 

@@ -40,6 +40,12 @@ struct Props {
     std::optional<double> elevation{};  // flags bit 2 (no field for lines, points, 3D lines and faces of AC1006+)
     std::optional<double> thickness{};  // flags bit 3
     std::optional<std::vector<uint8_t>> handle{};  // flags bit 5: count byte and bytes
+    // AC1009, flags bit 6: a byte right after the header. Extended data sets its bit 1 and
+    // goes after it (16-bit length and bytes); a paper-space viewport index sets its bit 2
+    // and goes after the handle. `extra` adds bits of its own (0 alone writes the byte).
+    std::optional<uint8_t> extra{};
+    std::optional<std::vector<uint8_t>> extended_data{};
+    std::optional<uint16_t> paper_viewport{};
     std::optional<Vec3> extrusion{};    // written after the body where the type has one
 };
 
