@@ -151,7 +151,9 @@ int open_drawing(const char* path, int use_saved_view) {
     read_exact(version, sizeof version);
     std::memcpy(drawing.version, version, 6);
     drawing.version[6] = '\0';
-    if (std::memcmp(version, "AC1002", 6) < 0) {
+    // "AC1002" up to "AC1011" share this layout; later strings (and "AC2.10", which sorts
+    // above them) are other formats, read as this one they give garbage.
+    if (std::memcmp(version, "AC1002", 6) < 0 || std::memcmp(version, "AC1011", 6) > 0) {
         message_pair("Not a drawing or", "unsupported version");
         return fail();
     }

@@ -41,8 +41,10 @@ TEST_F(Header, VersionDecidesWhetherAndHowItIsRead) {
     };
     const Case cases[] = {
         {"AC1001", 0, 0}, {"AC1002", 1, 0}, {"AC1005", 1, 0}, {"AC1006", 1, 1},
-        {"AC1009", 1, 1}, {"AC1012", 1, 1},  // no upper bound
-        {"AB9999", 0, 0}, {"ac1009", 1, 1},  // byte order: lower case sorts above
+        {"AC1009", 1, 1}, {"AC1011", 1, 1},
+        // Other formats: an older one whose string sorts above, and the later releases.
+        {"AC2.10", 0, 0}, {"AC1012", 0, 0}, {"AC1014", 0, 0}, {"AC1015", 0, 0},
+        {"AB9999", 0, 0}, {"ac1009", 0, 0},  // byte order: lower case sorts above
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.version);

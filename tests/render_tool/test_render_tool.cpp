@@ -263,6 +263,8 @@ TEST(RenderToolErrors, RefusalsAndBadOptionsEndWithTheirStatus) {
     const std::string good = write_drawing(dir, "GOOD.DWG", ok);
     DwgWriter old("AC1001");
     const std::string too_old = write_drawing(dir, "OLD.DWG", old);
+    DwgWriter later("AC1014");
+    const std::string too_new = write_drawing(dir, "LATER.DWG", later);
     DwgWriter locked("AC1009");
     const std::string in_use = write_drawing(dir, "INUSE.DWG", locked);
     ASSERT_EQ(write_host_file(dir / "INUSE.DWK", {}), 1);
@@ -283,6 +285,8 @@ TEST(RenderToolErrors, RefusalsAndBadOptionsEndWithTheirStatus) {
         {{dir / "SHOW.SLD", "-o", png}, 2, "slides are not supported yet"},
         {{dir / "MISSING.DWG", "-o", png}, 1, "no such file"},
         {{too_old, "-o", png}, 1, "Not a drawing or unsupported version"},
+        {{too_new, "-o", png}, 1, "Not a drawing or unsupported version"},
+        {{"--info", too_new}, 1, "Not a drawing or unsupported version"},
         {{in_use, "-o", png}, 1, "The drawing you wish to view is in use."},
         {{"--info", in_use}, 1, "in use"},
     };
