@@ -7,7 +7,6 @@
 #include "dwg/section_windows.h"
 #include "dwg/tables.h"
 #include "geometry/inserts.h"
-#include "platform/bios.h"
 #include "render/draw_ops.h"
 #include "render/transforms.h"
 #include "shell/messages.h"
@@ -35,7 +34,7 @@ struct Placement {
 // Returns 0 otherwise; such an insert draws nothing of its block.
 int drawable_block(uint16_t number, uint32_t& definition) {
     BlockNesting& n = block_nesting;
-    if (n.copies_left == 0) return 0;
+    if (n.copies_left == 0 || n.walk_copies_left == 0) return 0;
     bool refuse = number >= tables.block_count || !tables.blocks ||
                   n.depth >= BLOCK_NESTING_LIMIT;
     for (int i = 0; !refuse && i < n.depth; ++i) refuse = n.drawing[i] == number;
@@ -59,13 +58,14 @@ int draw_block_copy(uint16_t number, const Placement& p, uint16_t layer, uint16_
     if (!drawable_block(number, definition)) return 0;
     BlockNesting& n = block_nesting;
     --n.copies_left;
+    --n.walk_copies_left;
     push_insert(p.at.x, p.at.y, p.at.z, p.x_scale, p.y_scale, p.z_scale, p.rotation);
     if (p.extruded) extrude_top_insert(p.extrusion);
     n.drawing[n.depth++] = number;
     draw_entities(definition, 1, layer, colour, by_block_linetype);
     --n.depth;
     pop_insert();
-    return n.copies_left != 0 && !bios::key_waiting();
+    return n.copies_left != 0 && n.walk_copies_left != 0 && !walk_interrupted();
 }
 
 // A point of the insert's own coordinate system (its extrusion, when it has one) in world

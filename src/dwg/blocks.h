@@ -32,11 +32,17 @@ inline constexpr int BLOCK_NESTING_LIMIT = 32;
 // At most this many block copies for one insert or dimension of the walk's top level, its
 // nested ones included: an array with huge counts ends there (a key ends it sooner).
 inline constexpr uint32_t BLOCK_COPY_LIMIT = 262144;
+// At most this many block copies in one walk of the drawing as a whole: about a second of
+// drawing with small blocks, so that many huge arrays cannot hold the program for minutes.
+// The walk stops there as it does at a key.
+inline constexpr uint32_t WALK_COPY_LIMIT = 1048576;
 
 struct BlockNesting {
     int depth = 0;                             // blocks being drawn now
     uint16_t drawing[BLOCK_NESTING_LIMIT] = {};  // their numbers, outermost first
     uint32_t copies_left = 0;                  // of the current top-level insert
+    uint32_t walk_copies_left = 0;             // of the current walk as a whole
+    uint32_t walk_copy_limit = WALK_COPY_LIMIT;  // tests may set a smaller one
     uint32_t refused = 0;  // inserts not drawn: a block within itself, too deep, no such block
     void reset() { *this = BlockNesting{}; }
 };

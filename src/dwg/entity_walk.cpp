@@ -248,6 +248,8 @@ void decode_body(const Record& r) {
 
 }  // namespace
 
+bool walk_interrupted() { return !entity_state.measuring && bios::key_waiting(); }
+
 int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
                   uint16_t inherited_colour, int by_block_linetype) {
     EntityState& e = entity_state;
@@ -259,6 +261,7 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
     WalkLevel level;  // attributes and polyline of this nesting level
 
     e.has_extrusion = 0;
+    if (block_nesting.depth == 0) block_nesting.walk_copies_left = block_nesting.walk_copy_limit;
     seek_stream(start);
     for (;;) {
         const uint32_t at = section.position;
@@ -289,7 +292,7 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
                 break;
             }
             seek_stream(target);
-            if (bios::key_waiting()) {
+            if (walk_interrupted()) {
                 end = WALK_KEY;
                 break;
             }
@@ -387,7 +390,12 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
         if (type != TYPE_POLYLINE && type != TYPE_VERTEX) e.has_extrusion = 0;
 
         if (section.position != next) seek_stream(next);
-        if (bios::key_waiting()) {
+        // The last copy allowed is drawn whole; the walk ends with the insert that drew it.
+        if (block_nesting.depth == 0 && block_nesting.walk_copies_left == 0) {
+            end = WALK_COPIES_SPENT;
+            break;
+        }
+        if (walk_interrupted()) {
             end = WALK_KEY;
             break;
         }

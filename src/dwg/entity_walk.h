@@ -16,6 +16,7 @@ enum WalkEnd : uint8_t {
     WALK_BAD_RECORD,       // a record that cannot be an entity: a length below the header,
                            // one running past the section or the file, a jump out of the file
     WALK_TOO_LONG,         // more records than the file can hold: jumps that go round
+    WALK_COPIES_SPENT,     // the walk drew as many block copies as one walk may
 };
 
 // Set afresh for each entity; the rendering operations read it.
@@ -29,6 +30,7 @@ struct EntityState {
     uint8_t has_extrusion = 0;
 
     WalkEnd walk_end = WALK_SECTION_END;  // of the outermost walk that ended last
+    uint8_t measuring = 0;                // a walk for the extents only: keys do not stop it
     uint32_t records_read = 0;            // entity records met by walks since the reset
     void reset() { *this = EntityState{}; }
 };
@@ -43,6 +45,9 @@ extern EntityState entity_state;
 // its section or block, 0 when it stopped before.
 int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
                   uint16_t inherited_colour, int by_block_linetype);
+
+// A key is waiting and the walk is one that a key stops (a drawing walk, not a measuring one).
+bool walk_interrupted();
 
 // Draws the open drawing into the current viewport: clip to its rectangle, clear it to the
 // background colour, start the insert frames afresh, walk the entity section. Returns what

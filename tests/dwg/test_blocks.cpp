@@ -343,5 +343,21 @@ TEST_F(Blocks, HugeArraysEndAtTheCopyLimitOrAKey) {
     EXPECT_TRUE(bios::key_waiting()) << "the key stays for the viewer";
 }
 
+// Many huge arrays: the copies of the walk as a whole are bounded, and the walk stops there as
+// at a key, so the line after them is not drawn.
+TEST_F(Blocks, ManyHugeArraysStopTheWalkAtItsCopyLimit) {
+    block_nesting.walk_copy_limit = 1000;
+    DwgWriter w("AC1006");
+    const uint16_t b = bar(w);
+    for (int i = 0; i < 4; ++i) w.insert(b, {0, 0, 0}, {.columns = 300, .rows = 1, .column_spacing = 0.001});
+    w.line({1, 2, 0}, {3, 4, 0});
+    for (int walk = 0; walk < 2; ++walk) {  // each walk starts with the whole budget
+        EXPECT_EQ(walked(w).size(), 1000u);
+        EXPECT_EQ(entity_state.walk_end, WALK_COPIES_SPENT);
+    }
+    block_nesting.walk_copy_limit = WALK_COPY_LIMIT;
+    EXPECT_EQ(walked(w).size(), 1201u);
+}
+
 }  // namespace
 }  // namespace virda::test
