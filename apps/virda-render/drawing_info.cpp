@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dwg/drawing.h"
+#include "dwg/extents.h"
 #include "dwg/tables.h"
 #include "dwg/section_windows.h"
 #include "render_tool.h"
@@ -181,6 +182,10 @@ void print_drawing_info(const std::string& host_path, const char* dos_path) {
          ", \"extras_start\": " + std::to_string(h.extras_start) + "},\n";
     o += "  \"extents\": {\"min\": " + vector3(d.ext_min) + ", \"max\": " + vector3(d.ext_max) +
          "},\n";
+    find_fit_extents();
+    static const char* const sources[] = {"header", "measured", "saved_view"};
+    o += "  \"fit_extents\": {\"min\": " + vector3(d.fit_min) + ", \"max\": " +
+         vector3(d.fit_max) + ", \"from\": \"" + sources[d.fit_from] + "\"},\n";
     o += "  \"saved_view\": {\"centre\": [" + number(d.view_centre_x) + ", " +
          number(d.view_centre_y) + "], \"height\": " + number(d.view_height) +
          ", \"aspect\": " + number(d.view_aspect) + ", \"direction\": " +

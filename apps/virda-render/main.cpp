@@ -14,6 +14,7 @@
 #include "display/line.h"
 #include "dwg/colours.h"
 #include "dwg/drawing.h"
+#include "dwg/extents.h"
 #include "dwg/entity_walk.h"
 #include "geometry/fit.h"
 #include "geometry/viewport.h"
@@ -314,8 +315,7 @@ int main(int argc, char** argv) {
 
     Vector3 dir = o.have_view ? Vector3{o.view[0], o.view[1], o.view[2]} : drawing.view_direction;
     if (!std::isfinite(dir.x) || !std::isfinite(dir.y) || !std::isfinite(dir.z)) dir = {0, 0, 1};
-    set_view_direction(dir.x, dir.y, dir.z, drawing.ext_min, drawing.ext_max,
-                       display_state.pixel_aspect);
+    fit_view_to_drawing(dir.x, dir.y, dir.z);
     // The viewer zooms to the saved view when the configuration says so.
     config_state.device.start_with_last_view = o.saved_view ? 1 : 0;
     zoom_to_saved_view();

@@ -20,6 +20,10 @@ LineOutput kit_line_output() {
     return kit_line;
 }
 
+LineOutput current_line_output() {
+    return line_output;
+}
+
 void set_line_output(LineOutput output) {
     line_output = output ? output : kit_line;
 }

@@ -16,5 +16,6 @@ void draw_line_solid(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t col
 using LineOutput = void (*)(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
 void set_line_output(LineOutput output);  // nullptr puts back the kit's line
 LineOutput kit_line_output();
+LineOutput current_line_output();
 
 }  // namespace virda

@@ -45,7 +45,13 @@ struct Drawing {
     int is_r10 = 0;        // the version is "AC1006" or later
     DrawingHeader header;
 
-    Vector3 ext_min, ext_max;
+    Vector3 ext_min, ext_max;  // as the header stores them
+    // The extents the view is fitted to: the header's, or when those are unset, the
+    // extents of what the drawing draws (or the saved view when it draws nothing).
+    Vector3 fit_min, fit_max;
+    uint8_t fit_from = 0;  // an ExtentsSource
+    uint8_t fit_known = 0;  // fit_min and fit_max hold the extents of this drawing
+    uint8_t ready = 0;      // opened: tables read and section windows set up
     double view_centre_x = 0, view_centre_y = 0;
     double view_height = 0;
     double ltscale = 1.0;

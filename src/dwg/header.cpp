@@ -3,6 +3,7 @@
 
 #include "display/display_state.h"
 #include "dwg/drawing.h"
+#include "dwg/extents.h"
 #include "shell/messages.h"
 
 namespace virda {
@@ -168,6 +169,10 @@ int open_drawing(const char* path, int use_saved_view) {
     }
     read_header_variables(use_saved_view);
     if (!opening::read_rest_of_drawing()) return fail();
+    drawing.ready = 1;
+    // Unset extents are measured now that the entities can be walked: fit again to them.
+    if (use_saved_view && extents_unset(drawing.ext_min, drawing.ext_max))
+        opening::use_saved_view_direction(drawing.view_direction);
     return 1;
 }
 
@@ -176,6 +181,7 @@ void close_drawing() {
     if (drawing.drawing_file) dos::fclose(drawing.drawing_file);
     drawing.drawing_file = nullptr;
     drawing.drawing_handle = -1;
+    drawing.ready = 0;
 }
 
 }  // namespace virda

@@ -1,5 +1,6 @@
 #include "display/display_state.h"
 #include "dwg/drawing.h"
+#include "dwg/extents.h"
 #include "dwg/section_windows.h"
 #include "dwg/tables.h"
 #include "geometry/fit.h"
@@ -18,8 +19,7 @@ void reset_for_new_drawing() {
 int allocate_tables() { return virda::allocate_tables(); }
 
 void use_saved_view_direction(const Vector3& direction) {
-    set_view_direction(direction.x, direction.y, direction.z, drawing.ext_min, drawing.ext_max,
-                       display_state.pixel_aspect);
+    fit_view_to_drawing(direction.x, direction.y, direction.z);
 }
 
 void add_projected_view_target(const Vector3& target, double& centre_x, double& centre_y) {

@@ -13,6 +13,7 @@ ViewingState viewing;
 namespace {
 
 LinetypeQuery linetype_query = nullptr;
+WorldBounds* world_probe = nullptr;  // the extents walk's
 
 // Shortest pattern, in pixels, that is still drawn dashed (a single-precision constant).
 constexpr float DASH_MIN_PIXELS = 5.0f;
@@ -155,8 +156,18 @@ void project_point(double& x, double& y, double& z) {
     y = w[1] - w[2] * viewing.projection_shear[1];
 }
 
+void WorldBounds::add(double x, double y, double z) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
+    min = Vector3{std::fmin(min.x, x), std::fmin(min.y, y), std::fmin(min.z, z)};
+    max = Vector3{std::fmax(max.x, x), std::fmax(max.y, y), std::fmax(max.z, z)};
+    ++points;
+}
+
+void set_world_probe(WorldBounds* probe) { world_probe = probe; }
+
 void to_screen(double& x, double& y, double& z, bool with_inserts) {
     if (with_inserts) apply_inserts(x, y, z);
+    if (world_probe) world_probe->add(x, y, z);
     if (viewing.view_3d) {
         // The projection leaves z alone: callers get the depth after the inserts.
         project_point(x, y, z);
@@ -169,6 +180,10 @@ double line_to_screen(double& x1, double& y1, double& z1, double& x2, double& y2
     if (with_inserts) {
         apply_inserts(x1, y1, z1);
         apply_inserts(x2, y2, z2);
+    }
+    if (world_probe) {
+        world_probe->add(x1, y1, z1);
+        world_probe->add(x2, y2, z2);
     }
     const double count = repetition_count(x1, y1, x2, y2);
     if (viewing.view_3d) {

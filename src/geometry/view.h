@@ -49,6 +49,16 @@ double line_to_screen(double& x1, double& y1, double& z1, double& x2, double& y2
 using LinetypeQuery = int (*)(double* pattern_pixels, double* unit_length);
 void set_linetype_query(LinetypeQuery query);
 
+// Bounds of the points that to_screen and line_to_screen map while a probe is set, in world
+// coordinates (after the insert transforms, before the projection): the extents of what a
+// walk draws. Points that are not finite are left out.
+struct WorldBounds {
+    Vector3 min{1e308, 1e308, 1e308}, max{-1e308, -1e308, -1e308};
+    uint64_t points = 0;
+    void add(double x, double y, double z);
+};
+void set_world_probe(WorldBounds* probe);  // nullptr: no probe
+
 // A pixel coordinate as the drawers take it: truncated toward zero through a 64-bit integer,
 // keeping the low 32 bits. Values beyond the 64-bit range (and NaN) give the processor's
 // "integer indefinite", whose low 32 bits are 0.

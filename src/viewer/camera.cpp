@@ -7,6 +7,7 @@
 
 #include "display/display_state.h"
 #include "dwg/drawing.h"
+#include "dwg/extents.h"
 #include "geometry/fit.h"
 #include "geometry/viewport.h"
 #include "platform/bios.h"
@@ -223,7 +224,7 @@ bool camera_dialog() {
     const bool changed = std::fabs(nx - ox) > SAME_DIRECTION || std::fabs(ny - oy) > SAME_DIRECTION ||
                          std::fabs(nz - oz) > SAME_DIRECTION;
     if (changed)
-        set_view_direction(nx, ny, nz, drawing.ext_min, drawing.ext_max, display_state.pixel_aspect);
+        fit_view_to_drawing(nx, ny, nz);
     if (!changed || viewport_count <= 1) kit::show_pointer();
     return changed;
 }

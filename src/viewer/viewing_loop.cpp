@@ -6,6 +6,7 @@
 
 #include "display/display_state.h"
 #include "dwg/drawing.h"
+#include "dwg/extents.h"
 #include "dwg/entity_walk.h"
 #include "geometry/fit.h"
 #include "geometry/view.h"
@@ -141,7 +142,7 @@ int open_current_drawing(const char* path, int use_saved_view) {
 }
 
 void fit_current(double x, double y, double z) {
-    set_view_direction(x, y, z, drawing.ext_min, drawing.ext_max, display_state.pixel_aspect);
+    fit_view_to_drawing(x, y, z);
 }
 
 struct LoopState {
