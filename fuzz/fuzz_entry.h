@@ -167,8 +167,14 @@ struct FuzzMachine {
     // A file of the data folder copied into the program's directory.
     void copy_data_file(const char* name) {
         std::error_code ec;
-        std::filesystem::copy_file(std::filesystem::path(VIRDA_FUZZ_DATA_DIR) / name, home / name,
-                                   std::filesystem::copy_options::overwrite_existing, ec);
+        // libFuzzer's timer signal can interrupt the copy: that is no fault of the program.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            ec.clear();
+            std::filesystem::copy_file(std::filesystem::path(VIRDA_FUZZ_DATA_DIR) / name,
+                                       home / name,
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+            if (ec != std::errc::interrupted) break;
+        }
         if (ec) {
             std::fprintf(stderr, "fuzz: cannot copy %s from %s\n", name, VIRDA_FUZZ_DATA_DIR);
             std::abort();
