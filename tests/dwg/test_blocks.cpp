@@ -118,6 +118,17 @@ TEST_F(Blocks, ArraysRepeatAlongUnturnedAxes) {
         for (auto [x, y] : k.at) want.push_back(line(x, y, x, y + 10, WHITE));
         EXPECT_EQ(walked(w), want);
     }
+    // Found in review: with an extrusion the insertion point goes through it first and the
+    // spacings are added afterwards. Mirrored by (0, 0, -1), the insert at (-200, 100) lies at
+    // x = 200 in the world, and 3 columns 50 apart go on to 250 and 300 (not 150 and 100);
+    // each copy is mirrored itself, so its bar runs 10 to the left.
+    {
+        DwgWriter w("AC1006");
+        w.insert(bar(w), {-200, 100, 0}, {.columns = 3, .column_spacing = 50},
+                 {.extrusion = Vec3{0, 0, -1}});
+        EXPECT_EQ(walked(w), (Lines{line(200, 100, 190, 100, WHITE), line(250, 100, 240, 100, WHITE),
+                                    line(300, 100, 290, 100, WHITE)}));
+    }
     // Array nibbles other than 5, A and F read no counts: one copy, and the stream in step.
     DwgWriter w("AC1006");
     w.insert(bar(w), {100, 100, 0}).opts |= 0x10;
