@@ -128,7 +128,9 @@ void decode_insert(const EntityHeader& h, WalkLevel& level) {
     if (h.opts2 & 0x01) read_extrusion();
     // The nested walks overwrite the entity state: keep what every copy needs.
     const double z = e.entity_elevation;
-    const uint16_t colour = h.own_colour ? e.entity_colour : 0;
+    // Its own colour, marked as given: with dark vectors colour 7 is display colour 0, which
+    // alone would read as no colour, and the block would keep its layers' colours.
+    const uint16_t colour = h.own_colour ? static_cast<uint16_t>(e.entity_colour | INHERITED_COLOUR_SET) : 0;
     p.extruded = e.has_extrusion;
     p.extrusion = e.entity_extrusion;
     const uint8_t had_extrusion = e.has_extrusion;
