@@ -33,7 +33,7 @@ void draw_button(const kit::Rect* rect, const char* label, int corner, int colou
 // move and click) returns TRACK_PICKED_ELSEWHERE, and the caller takes it as a pick at the
 // new x, y (another button's, or one outside).
 int track_button(const kit::Rect* rect, int corner, int16_t& x, int16_t& y);
-inline constexpr int TRACK_PICKED_ELSEWHERE = 5;
+inline constexpr int TRACK_PICKED_ELSEWHERE = 0x100;  // beyond every button state
 
 // The two lines and "press a key" in a pop-up; waits for one key (type-ahead discarded)
 // and returns it as message_pair does: its character upper-cased, or the whole code.
