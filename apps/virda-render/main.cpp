@@ -26,6 +26,7 @@
 #include "platform/program.h"
 #include "render/draw_ops.h"
 #include "render/render_state.h"
+#include "shell/shell_state.h"
 #include "render_tool.h"
 #include "viewer/zoom.h"
 
@@ -319,7 +320,12 @@ int main(int argc, char** argv) {
     // The viewer zooms to the saved view when the configuration says so.
     config_state.device.start_with_last_view = o.saved_view ? 1 : 0;
     zoom_to_saved_view();
+    // The viewer draws with its graphics screen up, which decides how fills are drawn
+    // (filled shapes not outlined, tall ones scanned by rows): the same picture needs the
+    // same flag. Set only now, so that the opening messages above still end the tool.
+    shell.graphics_active = 1;
     draw_viewport_drawing();
+    shell.graphics_active = 0;
     close_drawing();
 
     host::IndexedImage image;

@@ -128,19 +128,24 @@ void decode_insert(const EntityHeader& h, WalkLevel& level) {
     if (h.opts2 & 0x01) read_extrusion();
     // The nested walks overwrite the entity state: keep what every copy needs.
     const double z = e.entity_elevation;
-    const uint16_t colour = h.own_colour ? e.entity_colour : 0;
+    // Its own colour, marked as given: with dark vectors colour 7 is display colour 0, which
+    // alone would read as no colour, and the block would keep its layers' colours.
+    const uint16_t colour = h.own_colour ? static_cast<uint16_t>(e.entity_colour | INHERITED_COLOUR_SET) : 0;
     p.extruded = e.has_extrusion;
     p.extrusion = e.entity_extrusion;
     const uint8_t had_extrusion = e.has_extrusion;
     const Vector3 extrusion = e.entity_extrusion;
 
+    // The insertion point goes through the extrusion; the spacings are then added to it as
+    // they stand (in world coordinates), not turned by the insert's rotation or extrusion.
+    const Vector3 at = placed(x, y, z);
+
     start_top_level_copies();
     for (uint32_t r = 0; r < rows; ++r) {
         for (uint32_t c = 0; c < columns; ++c) {
-            // The spacings run along the insert's own axes, not turned by its rotation.
             e.has_extrusion = had_extrusion;
             e.entity_extrusion = extrusion;
-            p.at = placed(x + c * column_spacing, y + r * row_spacing, z);
+            p.at = {at.x + c * column_spacing, at.y + r * row_spacing, at.z};
             if (!draw_block_copy(number, p, h.layer, colour, h.by_block_linetype)) {
                 r = rows;
                 break;

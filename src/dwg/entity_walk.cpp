@@ -317,7 +317,9 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
         e.entity_elevation = 0;
         if (in_block == 1 && layer_index == 0) layer_index = inherited_layer;
         const LayerRecord& layer = layer_at(layer_index);
-        e.entity_colour = inherited_colour ? inherited_colour : layer.colour;
+        e.entity_colour = (inherited_colour & INHERITED_COLOUR_SET)
+                              ? static_cast<uint16_t>(inherited_colour & ~INHERITED_COLOUR_SET)
+                              : layer.colour;
         e.entity_linetype = checked_linetype(layer.linetype & 0xFF);
 
         uint8_t extra = 0;

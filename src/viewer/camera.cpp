@@ -184,38 +184,43 @@ bool camera_dialog() {
         longitude = p.longitude;
         if (p.sets_latitude) latitude = PI / 2;
     };
+    // The event that ended the last poll or tracking, acted on where the pointer is now: a
+    // pick counts for the button under the pointer at the moment of the pick (a pointer that
+    // jumps onto a button and picks in the same poll picks it).
+    bool pending = false;
+    int16_t event = EVENT_NONE;
     for (;;) {
-        int cell = cell_under();
-        if (cell >= 0) {
-            const int event = track_button(&l.cells[cell], v.text_char_width, x, y);
-            if (event == EVENT_PICK) {
+        if (pending && (event == EVENT_PICK || event == TRACK_PICKED_ELSEWHERE)) {
+            pending = false;
+            const int cell = cell_under();
+            if (cell >= 0) {
                 apply(cell);
                 break;
             }
+            if (screen_point_in(&l.exit, x, y)) break;
+            for (int f = 0; f < 2; ++f) {
+                const kit::Rect* field = f == 0 ? &l.longitude : &l.latitude;
+                if (!screen_point_in(field, x, y)) continue;
+                double& value = f == 0 ? longitude : latitude;
+                enter_number(field, value);
+                value = std::fmod(value, 360.0) * PI / 180;
+                show_value(field, value);
+            }
+        }
+        pending = false;
+        const int cell = cell_under();
+        if (cell >= 0) {
+            event = static_cast<int16_t>(track_button(&l.cells[cell], v.text_char_width, x, y));
             if (event == EVENT_NONE) break;  // Esc or break
+            pending = true;
             continue;
         }
-        int16_t event = EVENT_NONE, key = 0;
+        int16_t key = 0;
         bool brk = false;
         read_viewer_event(x, y, event, key, brk, true, false);
         kit::move_pointer(x, y);
         if (key != 0 || brk) break;
-        if (event != EVENT_PICK) continue;
-        // A pointer that jumps onto a button and picks in the same poll picks it.
-        cell = cell_under();
-        if (cell >= 0) {
-            apply(cell);
-            break;
-        }
-        if (screen_point_in(&l.exit, x, y)) break;
-        for (int f = 0; f < 2; ++f) {
-            const kit::Rect* field = f == 0 ? &l.longitude : &l.latitude;
-            if (!screen_point_in(field, x, y)) continue;
-            double& value = f == 0 ? longitude : latitude;
-            enter_number(field, value);
-            value = std::fmod(value, 360.0) * PI / 180;
-            show_value(field, value);
-        }
+        pending = true;
     }
 
     double nx = 0, ny = 0, nz = 0;

@@ -279,25 +279,46 @@ int pull_down(int16_t left, int16_t right, int16_t& x, int16_t& y, int count,
     x = static_cast<int16_t>(left + width - 1 - 2);
     y = static_cast<int16_t>(mbh + 1 + tlh / 2);
     kit::move_pointer(x, y);
-    int result = 0;
-    while (!shell.break_requested) {
+    // The item whose cell the pointer is on (1 to count), else 0.
+    auto item_under = [&](kit::Rect* cell) -> int {
+        if (y <= mbh) return 0;
         const int row = (y - mbh - 1) / tlh;
-        kit::Rect cell;
-        kit::set_rect(&cell, 0, static_cast<int16_t>(1 + row * tlh), static_cast<int16_t>(width - 1),
+        if (row < 0 || row >= count) return 0;
+        kit::set_rect(cell, 0, static_cast<int16_t>(1 + row * tlh), static_cast<int16_t>(width - 1),
                       static_cast<int16_t>(row * tlh + tlh));
-        if (y > mbh && row >= 0 && row < count && screen_point_in(&cell, x, y)) {
-            const int event = track_button(&cell, 0, x, y);
-            if (event == EVENT_PICKED) {
-                result = cell.top / tlh + 1;
-                break;
+        return screen_point_in(cell, x, y) ? cell->top / tlh + 1 : 0;
+    };
+    int result = 0;
+    // The event that ended the last poll or tracking, acted on where the pointer is now: a
+    // pick counts for the item under the pointer at the moment of the pick, and a move back
+    // into the bar over another entry closes the pull-down at once.
+    bool pending = false;
+    int16_t event = -1;
+    while (!shell.break_requested) {
+        kit::Rect cell;
+        const int item = item_under(&cell);
+        if (pending) {
+            pending = false;
+            if (event == EVENT_PICKED || event == TRACK_PICKED_ELSEWHERE) {
+                if (item != 0) {
+                    result = item;
+                    break;
+                }
+                if (!screen_point_in(&box, x, y)) break;  // a pick below or beside the box
+            } else if (y < mbh && (x < left || x > right)) {
+                break;  // the bar goes on at the new x
             }
+        }
+        if (item != 0) {
+            event = static_cast<int16_t>(track_button(&cell, 0, x, y));
             if (event == -1) {
                 y = mbh;
                 break;
             }
+            pending = true;
             continue;
         }
-        int16_t event = -1, command = 0;
+        int16_t command = 0;
         bool brk = false;
         read_viewer_event(x, y, event, command, brk, true, false);
         kit::move_pointer(x, y);
@@ -305,8 +326,7 @@ int pull_down(int16_t left, int16_t right, int16_t& x, int16_t& y, int count,
             y = mbh;
             break;
         }
-        if (y < mbh && (x < left || x > right)) break;
-        if (event == EVENT_PICKED && !screen_point_in(&box, x, y)) break;
+        pending = true;
     }
     if (shell.break_requested) y = mbh;
     v.list_mode = 0;

@@ -107,7 +107,12 @@ int track_button(const kit::Rect* rect, int corner, int16_t& x, int16_t& y) {
             event = -1;
             break;
         }
-        if (!screen_point_in(rect, x, y) || event == EVENT_PICKED) break;
+        if (!screen_point_in(rect, x, y)) {
+            // The pick, if there was one, was made somewhere else.
+            if (event == EVENT_PICKED) event = TRACK_PICKED_ELSEWHERE;
+            break;
+        }
+        if (event == EVENT_PICKED) break;
     }
     kit::hide_pointer();
     kit::invert_round_rect(rect, corner, corner);

@@ -28,8 +28,12 @@ void close_popup();
 void draw_button(const kit::Rect* rect, const char* label, int corner, int colour);
 // Shows the button pressed while the pointer stays on it and nothing else happens. Returns
 // 4 for a pick on it, -1 when Esc or the break flag ended it, else the event with which the
-// pointer left (x, y follow the pointer).
+// pointer left (x, y follow the pointer). A pick counts for the button under the pointer at
+// the moment of the pick: a poll that moves the pointer off the button and picks (a quick
+// move and click) returns TRACK_PICKED_ELSEWHERE, and the caller takes it as a pick at the
+// new x, y (another button's, or one outside).
 int track_button(const kit::Rect* rect, int corner, int16_t& x, int16_t& y);
+inline constexpr int TRACK_PICKED_ELSEWHERE = 0x100;  // beyond every button state
 
 // The two lines and "press a key" in a pop-up; waits for one key (type-ahead discarded)
 // and returns it as message_pair does: its character upper-cased, or the whole code.

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "config/device_config.h"
 #include "display/display_state.h"
+#include "dwg/colours.h"
 #include "dwg/drawing.h"
 #include "dwg/extents.h"
 #include "dwg/entity_walk.h"
@@ -141,6 +143,14 @@ int open_current_drawing(const char* path, int use_saved_view) {
     return 0;
 }
 
+// The current viewport emptied inside its frame: what a file that cannot be drawn shows.
+void clear_current_viewport() {
+    use_viewport_port();
+    kit::back_color(default_pen_colour() == 0 ? 7 : 0);
+    const kit::Rect r = rect_of(viewport_now());
+    kit::erase_rect(&r);
+}
+
 void fit_current(double x, double y, double z) {
     fit_view_to_drawing(x, y, z);
 }
@@ -229,7 +239,9 @@ struct Tracker {
         const bool forward = key == COMMAND_NEXT_FILE;
         key = 0;  // also for a viewport showing nothing: the command must not end the loop
         Viewport& vp = viewport_now();
-        if (vp.content == CONTENT_NONE || mode == MODE_BLOCK) {
+        // The step goes from the viewport's file name, whether or not that file could be
+        // drawn; only a viewport that never had a file has nothing to step from.
+        if (vp.file_name[0] == '\0' || vp.file_name[0] == '*' || mode == MODE_BLOCK) {
             beep();  // block browsing comes with the block list
             return;
         }
@@ -547,12 +559,19 @@ void load_viewport(int index, const char* name) {
     if (vp.clip_left + vp.clip_right == 0) return;
     show_status(false);
     char path[VIEWER_PATH_SIZE];
-    if (vp.content != CONTENT_DRAWING) return;  // slides come with the slide reader
-    if (!current_path(path)) {
-        vp.content = CONTENT_NONE;
+    if (vp.content != CONTENT_DRAWING) {  // slides come with the slide reader
+        clear_current_viewport();
         return;
     }
-    if (!open_current_drawing(path, 1)) return;
+    if (!current_path(path)) {
+        vp.content = CONTENT_NONE;
+        clear_current_viewport();
+        return;
+    }
+    if (!open_current_drawing(path, 1)) {
+        clear_current_viewport();
+        return;
+    }
     // The plan view above was fitted before this drawing's extents were known: fit again
     // with them, in the direction the drawing gave (or plan).
     fit_current(vp.view_direction.x, vp.view_direction.y, vp.view_direction.z);
@@ -633,20 +652,56 @@ void view_files(const char (*names)[13], int count) {
 
 // ---- Neighbouring files ----------------------------------------------------------------------
 
+namespace {
+
+// A file's place in the catalogue's name order: the name before the "." as a byte string,
+// and a drawing before a slide of the same name (the extension's last letter: G a drawing).
+struct CatalogueKey {
+    char name[VIEWPORT_NAME_SIZE] = "";
+    int slide = 0;
+};
+
+CatalogueKey catalogue_key(const char* file_name) {
+    CatalogueKey k;
+    const char* dot = std::strchr(file_name, '.');
+    size_t n = dot ? static_cast<size_t>(dot - file_name) : std::strlen(file_name);
+    if (n >= sizeof k.name) n = sizeof k.name - 1;
+    std::memcpy(k.name, file_name, n);
+    k.name[n] = '\0';
+    const size_t length = std::strlen(file_name);
+    k.slide = length > 0 && file_name[length - 1] != 'G' && file_name[length - 1] != 'g';
+    return k;
+}
+
+int compare_keys(const CatalogueKey& a, const CatalogueKey& b) {
+    const int c = std::strcmp(a.name, b.name);
+    return c != 0 ? c : a.slide - b.slide;
+}
+
+}  // namespace
+
 int neighbour_in_directory(const char* directory, const char* name, bool forward, char* out) {
-    static const char* const PATTERNS[] = {"*.DWG", "*.SLD"};
+    // The kinds the file filter lets into the catalogue: 0 drawings, 1 slides, 2 both.
+    const uint8_t filter = config_state.device.file_filter;
+    const char* const patterns[2] = {filter == 1 ? nullptr : "*.DWG", filter == 0 ? nullptr : "*.SLD"};
+    const CatalogueKey from = catalogue_key(name);
     char best[VIEWPORT_NAME_SIZE] = "";
+    CatalogueKey best_key;
     const size_t dlen = std::strlen(directory);
-    for (const char* pattern : PATTERNS) {
+    for (const char* pattern : patterns) {
+        if (!pattern) continue;
         char search[VIEWER_PATH_SIZE + 8];
         std::snprintf(search, sizeof search, "%s%s%s", directory, dlen > 3 ? "\\" : "", pattern);
         dos::FindData found;
         for (int rc = dos::findfirst(search, 0, &found); rc == 0; rc = dos::findnext(&found)) {
-            const int c = std::strcmp(found.name, name);
+            const CatalogueKey key = catalogue_key(found.name);
+            const int c = compare_keys(key, from);
             if (forward ? c <= 0 : c >= 0) continue;
-            if (best[0] == '\0' || (forward ? std::strcmp(found.name, best) < 0
-                                            : std::strcmp(found.name, best) > 0))
+            if (best[0] == '\0' || (forward ? compare_keys(key, best_key) < 0
+                                            : compare_keys(key, best_key) > 0)) {
                 std::snprintf(best, sizeof best, "%s", found.name);
+                best_key = key;
+            }
         }
     }
     if (best[0] == '\0') return 0;

@@ -55,7 +55,9 @@ void translate_viewer_key(int16_t& x, int16_t& y, int16_t& event, int16_t& key, 
 
 // Makes index the current viewport, stores name into it in plan view and, when it has a
 // rectangle, shows the status line and opens and draws the file (a drawing with its saved
-// view). The drawing stays open.
+// view). The drawing stays open. A file that cannot be drawn (refused, or a slide until the
+// slide reader comes) leaves the viewport empty inside its frame; its name stays, so F7 and
+// F8 step on from it.
 void load_viewport(int index, const char* name);
 
 // Every viewport other than the current one drawn again from its own file, then the
@@ -66,7 +68,10 @@ void redraw_all_viewports();
 void toggle_maximize();
 
 // The name (8.3) after (forward) or before name among the drawings and slides of
-// directory, in name order. 0 when there is none.
+// directory that the file filter admits (configuration: 0 drawings, 1 slides, 2 both), in
+// the catalogue's order: the name before the "." as a byte string, a drawing before a slide
+// of the same name ("PLAN.DWG" before "PLAN-2.DWG"). name need not exist. 0 when there is
+// none. (A stand-in until the catalogue's neighbour_file is in place.)
 int neighbour_in_directory(const char* directory, const char* name, bool forward, char* out);
 
 // Tests: the loop's own state (the maximized viewport's saved rectangle) back to its start.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <numbers>
 
+#include "display/display_state.h"
 #include "dwg/blocks.h"
 #include "dwg/colours.h"
 #include "geometry/inserts.h"
@@ -118,6 +119,17 @@ TEST_F(Blocks, ArraysRepeatAlongUnturnedAxes) {
         for (auto [x, y] : k.at) want.push_back(line(x, y, x, y + 10, WHITE));
         EXPECT_EQ(walked(w), want);
     }
+    // Found in review: with an extrusion the insertion point goes through it first and the
+    // spacings are added afterwards. Mirrored by (0, 0, -1), the insert at (-200, 100) lies at
+    // x = 200 in the world, and 3 columns 50 apart go on to 250 and 300 (not 150 and 100);
+    // each copy is mirrored itself, so its bar runs 10 to the left.
+    {
+        DwgWriter w("AC1006");
+        w.insert(bar(w), {-200, 100, 0}, {.columns = 3, .column_spacing = 50},
+                 {.extrusion = Vec3{0, 0, -1}});
+        EXPECT_EQ(walked(w), (Lines{line(200, 100, 190, 100, WHITE), line(250, 100, 240, 100, WHITE),
+                                    line(300, 100, 290, 100, WHITE)}));
+    }
     // Array nibbles other than 5, A and F read no counts: one copy, and the stream in step.
     DwgWriter w("AC1006");
     w.insert(bar(w), {100, 100, 0}).opts |= 0x10;
@@ -143,6 +155,34 @@ TEST_F(Blocks, LayersAndColoursOfBlockEntities) {
                                 line(200, 100, 210, 100, BLUE), line(200, 105, 210, 105, BLUE),
                                 line(300, 100, 310, 100, R), line(300, 105, 310, 105, G),
                                 line(400, 105, 410, 105, G)}));
+}
+
+// Found in review: with dark vectors on a light background colour 7 is display colour 0,
+// which also meant "no colour of its own", so an insert of colour 7 left its block in its
+// layers' colours while every other insert colour recoloured it. Colour 7 is the default
+// pen (as for colour by block outside any block): it recolours the block in black, as it
+// recolours it in white on a dark background.
+TEST_F(Blocks, InsertColourSevenRecoloursItsBlockOnBothBackgrounds) {
+    struct Restore {
+        ~Restore() { display_state.dark_on_light = false; }
+    } restore;
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark vectors on light" : "light vectors on dark");
+        display_state.dark_on_light = dark;
+        DwgWriter w("AC1006");
+        const uint16_t green = w.add_layer("GREEN", 3);
+        const uint16_t b = w.begin_block("B", {0, 0, 0});
+        w.line({0, 0, 0}, {10, 0, 0});                    // layer 0
+        w.line({0, 5, 0}, {10, 5, 0}, {.layer = green});  // a layer of its own
+        w.line({0, 9, 0}, {10, 9, 0}, {.colour = 0});     // by block
+        w.end_block();
+        w.insert(b, {100, 100, 0}, {}, {.colour = 7});
+        w.insert(b, {200, 100, 0});  // no colour of its own: the layers' colours
+        const int pen = dark ? 0 : 15, G = reader_colour(3), layer0 = reader_colour(7);
+        EXPECT_EQ(walked(w), (Lines{line(100, 100, 110, 100, pen), line(100, 105, 110, 105, pen),
+                                    line(100, 109, 110, 109, pen), line(200, 100, 210, 100, layer0),
+                                    line(200, 105, 210, 105, G), line(200, 109, 210, 109, layer0)}));
+    }
 }
 
 // Linetype by block (255): a block's entity takes the linetype of the insert's layer, unless

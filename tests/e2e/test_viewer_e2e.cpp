@@ -24,8 +24,17 @@ constexpr int CENTRE_X = 319, CENTRE_Y = 248;
 struct At {
     int x, y;
 };
-constexpr At PLAN{316, 189}, FRNT{316, 227}, RGHT{357, 189}, LONGITUDE{358, 274},
-    LATITUDE{358, 312};
+constexpr At PLAN{316, 189}, FRNT{316, 227}, RGHT{357, 189}, BACK{316, 151}, EXIT{317, 351},
+    LONGITUDE{358, 274}, LATITUDE{358, 312};
+
+// The OPTIONS pull-down hangs from x = 98 below the bar, one 16-pixel cell per item from
+// y = 19: "Layers", the third, is centred at (130, 58). UTILITY's bar entry is at x 172..
+// 250 (a point of it: (205, 8)).
+constexpr At LAYERS_ITEM{130, 58}, UTILITY_ENTRY{205, 8};
+
+std::string move(At a) {
+    return "Mouse(" + std::to_string(a.x) + "," + std::to_string(a.y) + ") ";
+}
 
 std::string pick(At a) {
     return "Mouse(" + std::to_string(a.x) + "," + std::to_string(a.y) + ") Click(1) ";
@@ -156,6 +165,102 @@ TEST(Viewer, RefusalsMenusAndThePlotMessage) {
     EXPECT_EQ(area(left, 60, 19, 260, 140), area(bar, 60, 19, 260, 140));
     EXPECT_NE(area(bar, 0, 0, 639, 17), area(start, 0, 0, 639, 17));  // an entry highlighted
     EXPECT_EQ(area(v.shot("back"), 0, 0, 639, 17), area(start, 0, 0, 639, 17));
+}
+
+// Found in review: a pick ended the tracking of the item under the pointer before the move
+// and counted for that item. Mouse + Click come in one poll: the move onto "Layers" and the
+// pick there must give Layers (refused with a beep for now), not Camera (tracked, the first).
+TEST(Viewer, MoveOntoAnotherPullDownItemAndClickActsOnThatItem) {
+    Viewer v;
+    const RunResult r = v.run("Shot(start) O " + pick(LAYERS_ITEM) + "Shot(after) Esc");
+    expect_clean_end(r);  // Camera would be waiting in its box, and Esc would only close it
+    EXPECT_EQ(beeps(r), 1);
+    // No Camera box: the middle third of the drawing is as before.
+    EXPECT_EQ(area(v.shot("after"), 330, 255, 424, 295), area(v.shot("start"), 330, 255, 424, 295));
+}
+
+// From a pull-down item straight into the bar over another entry: the old pull-down closes
+// at once (and UTILITY's opens), not after one more event. F5 is a key the pull-down
+// ignores: one more wait, at which the shot is taken.
+TEST(Viewer, MoveFromAPullDownItemIntoTheBarClosesItAtOnce) {
+    Viewer v;
+    const RunResult r = v.run("Shot(start) O Shot(options) " + move(UTILITY_ENTRY) +
+                              "F5 Shot(utility) Esc Esc");
+    expect_clean_end(r);
+    EXPECT_EQ(beeps(r), 0);
+    const auto start = v.shot("start"), options = v.shot("options"), utility = v.shot("utility");
+    // OPTIONS' pull-down (x 98..170) is gone; UTILITY's (from x 172) is open.
+    EXPECT_NE(area(options, 100, 20, 168, 110), area(start, 100, 20, 168, 110));
+    EXPECT_EQ(area(utility, 100, 20, 168, 110), area(start, 100, 20, 168, 110));
+    EXPECT_NE(area(utility, 175, 20, 240, 110), area(start, 175, 20, 240, 110));
+}
+
+// The same in the Camera box: with BACK tracked, a move onto EXIT and a click leaves the
+// view alone. The view is first turned to 45 degrees above the front, where BACK would show
+// the plan from the other side (a second-button press onto BACK tracks it without a pick).
+TEST(Viewer, MoveOntoExitWithBackTrackedAndClickLeavesTheViewAlone) {
+    Viewer v;
+    const std::string oblique = "C " + pick(LATITUDE) + "\"45\" Enter " + pick(FRNT) + "F1 Shot(oblique) ";
+    const std::string keys = oblique + "C " + move(BACK) + "Click(2) Shot(tracked) " + pick(EXIT) +
+                             "F1 Shot(exit) C " + pick(BACK) + "F1 Shot(back) Esc";
+    const RunResult r = v.run(keys);
+    expect_clean_end(r);
+    const auto before = inner(v.shot("oblique"));
+    // BACK shown pressed while tracked (its cell at 298..335 x 134..168).
+    EXPECT_NE(area(v.shot("tracked"), 300, 136, 333, 166), area(v.shot("back"), 300, 136, 333, 166));
+    EXPECT_EQ(inner(v.shot("exit")), before);
+    EXPECT_NE(inner(v.shot("back")), before);  // BACK itself does turn it
+}
+
+// After F8 onto a drawing the program refuses, the viewport shows only its frame, and F7
+// steps back from the refused file's name to the previous drawing, which is drawn again.
+TEST(Viewer, NextOntoARefusedDrawingThenBackDrawsThePreviousOneAgain) {
+    Viewer v;
+    std::vector<uint8_t> old_version(200, 0);  // "AC1001": older than the program reads
+    for (int i = 0; i < 6; ++i) old_version[static_cast<size_t>(i)] = static_cast<uint8_t>("AC1001"[i]);
+    ASSERT_EQ(write_host_file(v.c + "/PLANX.DWG", old_version), 1);
+    const RunResult r = v.run("Shot(first) F8 Space Shot(refused) F7 Shot(back) Esc");
+    expect_clean_end(r);
+    EXPECT_NE(r.err.find("message: Not a drawing or / unsupported version"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(beeps(r), 0) << r.err;  // F7 found PLAN.DWG
+    // Nothing in the refused viewport but the crosshair (row 248, column 319).
+    const auto refused = v.shot("refused");
+    int lit = 0;
+    for (int y = 20; y <= 477; ++y)
+        for (int x = 2; x <= 637; ++x)
+            if (x != CENTRE_X && y != CENTRE_Y && refused.pixels[static_cast<size_t>(y) * 640 + x] != 0) ++lit;
+    EXPECT_EQ(lit, 0);
+    EXPECT_EQ(inner(v.shot("back")), inner(v.shot("first")));
+}
+
+// virda-render --fills draws the viewer's first picture: the same drawing area, pixel for
+// pixel, as a headless viewer with area fills on (apart from the viewer's crosshair through
+// the centre).
+TEST(Viewer, ToolRenderWithFillsIsTheViewersFirstPicture) {
+    Viewer v;
+    std::vector<uint8_t> config(DEFAULT_CONFIG_BYTES, DEFAULT_CONFIG_BYTES + sizeof DEFAULT_CONFIG_BYTES);
+    config[10] = 1;  // area fills
+    ASSERT_EQ(write_host_file(v.home + "/VIRDADEV.CFG", config), 1);
+    const RunResult r = v.run("Shot(first) Esc");
+    expect_clean_end(r);
+    RunOptions o;
+    o.args = {"--fills", v.c + "/PLAN.DWG", "-o", v.shots + "/tool.png"};
+    const RunResult t = run_program(std::string(VIRDA_BINARY_DIR) + "/virda-render", o);
+    ASSERT_EQ(t.status, 0) << t.err;
+    const auto viewer = v.shot("first"), tool = v.shot("tool");
+    ASSERT_EQ(tool.width, viewer.width);
+    ASSERT_EQ(tool.height, viewer.height);
+    int differ = 0, filled = 0;
+    for (int y = 20; y <= 477; ++y)
+        for (int x = 2; x <= 637; ++x) {
+            if (x == CENTRE_X || y == CENTRE_Y) continue;
+            const size_t at = static_cast<size_t>(y) * 640 + x;
+            if (tool.pixels[at] != viewer.pixels[at]) ++differ;
+            if (tool.pixels[at] != 0) ++filled;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(filled, 1000);  // a picture, not two empty screens
 }
 
 }  // namespace

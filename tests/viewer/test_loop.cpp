@@ -1,6 +1,7 @@
 // The viewing loop: key translation, one input poll, neighbouring files, and whole viewer
 // runs over small drawings (zoom, pan, the zoom-out key, refused commands, stepping to the
 // next file, a key during a redraw).
+#include "config/device_config.h"
 #include "dwg/entity_walk.h"
 #include "viewer/test_loop_fixture.h"
 #include "viewer/viewing_loop.h"
@@ -176,20 +177,39 @@ TEST_F(Loop, NeighboursInNameOrder) {
         write(c + "/" + name, {0});
     root.make_dir("c/SUB");
     write(c + "/SUB/E.DWG", {0});
+    for (const char* name : {"PLAN.DWG", "PLAN-2.DWG", "PLAN.SLD", "PLANB.DWG"})
+        write(c + "/SUB/" + name, {0});
     struct Case {
         const char* directory;
         const char* name;
         bool forward;
         const char* found;  // "" none
+        uint8_t filter = 2;  // 0 drawings, 1 slides, 2 both
     };
     const Case cases[] = {
         {"C:\\", "A.DWG", true, "B.SLD"},  {"C:\\", "B.SLD", true, "C.DWG"},
         {"C:\\", "C.DWG", false, "B.SLD"}, {"C:\\", "A.DWG", false, ""},
         {"C:\\", "D.DWG", true, ""},       {"C:\\", "GONE.DWG", false, "D.DWG"},
-        {"C:\\SUB", "E.DWG", true, ""},    {"C:\\SUB", "A.DWG", true, "E.DWG"},
+        {"C:\\SUB", "E.DWG", true, "PLAN.DWG"}, {"C:\\SUB", "A.DWG", true, "E.DWG"},
+        // The catalogue's order: the name before the "." first ("PLAN" before "PLAN-2"),
+        // then a drawing before a slide of the same name.
+        {"C:\\SUB", "PLAN.DWG", true, "PLAN.SLD"}, {"C:\\SUB", "PLAN.SLD", true, "PLAN-2.DWG"},
+        {"C:\\SUB", "PLAN-2.DWG", false, "PLAN.SLD"}, {"C:\\SUB", "PLAN-2.DWG", true, "PLANB.DWG"},
+        {"C:\\SUB", "PLAN.DWG", false, "E.DWG"},
+        // The file filter: drawings only steps over slides, slides only over drawings.
+        {"C:\\", "A.DWG", true, "C.DWG", 0}, {"C:\\", "C.DWG", false, "A.DWG", 0},
+        {"C:\\SUB", "PLAN.DWG", true, "PLAN-2.DWG", 0},
+        {"C:\\", "A.DWG", true, "B.SLD", 1}, {"C:\\", "B.SLD", true, "", 1},
+        {"C:\\", "B.SLD", false, "", 1}, {"C:\\SUB", "A.DWG", true, "PLAN.SLD", 1},
     };
+    struct Restore {
+        uint8_t was = config_state.device.file_filter;
+        ~Restore() { config_state.device.file_filter = was; }
+    } restore;
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.directory) + " " + k.name);
+        SCOPED_TRACE(std::string(k.directory) + " " + k.name + (k.forward ? " forward" : " back") +
+                     " filter " + std::to_string(k.filter));
+        config_state.device.file_filter = k.filter;
         char out[13] = "";
         EXPECT_EQ(neighbour_in_directory(k.directory, k.name, k.forward, out), k.found[0] != 0);
         if (k.found[0]) {
@@ -255,9 +275,11 @@ TEST_F(Loop, RefusedCommandsBeepAndKeepTracking) {
         {"F7 before the first file", {KEY_F7}, 1},
         {"F8 after the last file", {KEY_F8}, 1},
         {"F2 with one viewport only moves the cursor", {KEY_F2}, 0},
-        // A viewport whose file did not open shows nothing: F7 there must not end the
-        // viewer (the opening message takes the first key).
-        {"F7 with nothing shown", {' ', KEY_F7}, 1},
+        // A viewport whose file did not open shows nothing, but F7 and F8 still step from
+        // its name: with no file after it F8 beeps and must not end the viewer, F7 goes
+        // back to A.DWG (the opening message takes the first key).
+        {"F8 with nothing shown and no file after it", {' ', KEY_F8}, 1},
+        {"F7 with nothing shown steps back", {' ', KEY_F7}, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
