@@ -104,7 +104,8 @@ std::vector<uint8_t> texts_drawing(const char* version) {
     return w.build();
 }
 
-std::vector<uint8_t> text_font() {
+// Written in both forms; the unifont one also numbers shapes past 255, as unicode fonts do.
+ShxWriter text_font() {
     ShxWriter f = ShxWriter::text_font("SEED", 6, 2);
     f.add(65, "A", {0x14, 0x10, 0x1C, 0x02, 0x18, 0x01, 0});           // strokes, pen up/down
     f.add(66, "B", {0x03, 2, 0x04, 3, 0x8, sb(3), sb(-2), 0x09, 1, 1, sb(-1), 2, 0, 0, 0});
@@ -112,7 +113,14 @@ std::vector<uint8_t> text_font() {
     f.add(68, "D", {0x0C, 4, 0, 40, 0x0D, 2, 2, 40, 0, 0, 0});                // bulge arcs
     f.add(69, "E", {0x07, 65, 0x0E, 0x14, 0x10, 0});                          // subshape, vertical
     f.add(10, "LF", {0x02, 0x8, 0, sb(-8), 0});
-    return f.build();
+    return f;
+}
+
+std::vector<uint8_t> unicode_font() {
+    ShxWriter f = text_font();
+    f.add(0x2205, "EMPTY", {0x0A, 2, 0x00, 0x2E, 0});
+    f.add(57856, "HIGH", {0x07, 66, 0x14, 0});
+    return f.build_unifont();
 }
 
 std::vector<uint8_t> shape_file() {
@@ -146,7 +154,8 @@ int main(int argc, char** argv) {
         ok &= put(dir / "drawing" / ("W_JUMPS" + tail), jumps_drawing(v));
         ok &= put(dir / "drawing" / ("W_TEXTS" + tail), texts_drawing(v));
     }
-    ok &= put(dir / "shx" / "W_FONT.SHX", text_font());
+    ok &= put(dir / "shx" / "W_FONT.SHX", text_font().build());
+    ok &= put(dir / "shx" / "W_UNIFONT.SHX", unicode_font());
     ok &= put(dir / "shx" / "W_SHAPES.SHX", shape_file());
     return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "render/shx_font.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +20,9 @@ FontMessage font_message = nullptr;
 constexpr int FROM_START = 0;  // seek origin: the start of the file
 constexpr size_t PATH_SIZE = 160;
 constexpr size_t SCALE_BYTES = sizeof(double);
+// The later form of text fonts begins with its own identification text.
+constexpr char UNIFONT_IDENT[] = "AutoCAD-86 unifont 1.0\r\n\x1a";
+constexpr size_t UNIFONT_HEADER_SIZE = sizeof UNIFONT_IDENT - 1;
 static_assert(SCALE_BYTES + 4 * SHAPE_COUNT == STYLE_FONT_DATA_SIZE,
               "the font data area holds the scale and the 256 offsets");
 
@@ -75,6 +79,66 @@ void close_one_font_file() {
     shx.open_font_count = 0;
 }
 
+// Entries of a shape number beyond the index (big fonts and unicode fonts number their
+// shapes past 255) are left out; their bytes still count for the place of the ones after them.
+void index_shape(uint8_t style, uint16_t number, uint32_t offset, uint16_t length) {
+    if (number >= SHAPE_COUNT || length == 0) return;
+    set_shape_offset(tables.styles[style], number, offset);
+    shx.shape_lengths[style][number] = length;
+}
+
+// The "shapes 1.0" form: the count at 28, an index of (number, length) pairs, then the
+// definitions in index order. True when it is a text font (first shape number 0).
+bool read_shapes_index(uint8_t style, const uint8_t* header) {
+    dos::Stream* f = tables.styles[style].font_file;
+    uint16_t first_shape = le16(header + 24);
+    uint16_t shape_count = le16(header + 28);
+    uint32_t running = SHX_HEADER_SIZE + 4u * shape_count;
+    for (int i = 0; i < shape_count; ++i) {
+        uint8_t entry[4];
+        if (dos::fread(entry, 1, 4, f) != 4) break;
+        uint16_t number = le16(entry);
+        uint16_t length = le16(entry + 2);
+        // Shape 0 is the font's description wherever it stands in a text font's index; in a
+        // shape file it is left out, so that a defined shape 0 always means a text font.
+        if (number != 0 || first_shape == 0) index_shape(style, number, running, length);
+        running += length;
+    }
+    return first_shape == 0;
+}
+
+// The "unifont" form: a 32-bit count of entries, the description included; the description
+// (a length, then its bytes), then each shape with its number and length before its bytes.
+// The entries are found by walking the file, so every length is held to what the file has:
+// a cut entry keeps the bytes that are there and ends the walk.
+void read_unifont_index(uint8_t style) {
+    dos::Stream* f = tables.styles[style].font_file;
+    if (dos::fseek(f, 0, 2) != 0) return;
+    long end = dos::ftell(f);
+    uint8_t head[6];
+    if (dos::fseek(f, static_cast<long>(UNIFONT_HEADER_SIZE), FROM_START) != 0 ||
+        dos::fread(head, 1, sizeof head, f) != sizeof head)
+        return;
+    uint32_t entries = le16(head) | static_cast<uint32_t>(le16(head + 2)) << 16;
+    long pos = static_cast<long>(UNIFONT_HEADER_SIZE + sizeof head);
+    auto held = [&](uint16_t length) {
+        return static_cast<uint16_t>(std::clamp<long>(end - pos, 0, length));
+    };
+    uint16_t length = held(le16(head + 4));
+    index_shape(style, 0, static_cast<uint32_t>(pos), length);
+    pos += length;
+    for (uint32_t i = 1; i < entries && end - pos >= 4; ++i) {
+        uint8_t entry[4];
+        if (dos::fseek(f, pos, FROM_START) != 0 || dos::fread(entry, 1, 4, f) != 4) break;
+        pos += 4;
+        uint16_t number = le16(entry);
+        length = held(le16(entry + 2));
+        // Shape 0 is the description: an entry of that number is not a glyph.
+        if (number != 0) index_shape(style, number, static_cast<uint32_t>(pos), length);
+        pos += length;
+    }
+}
+
 // Reads the index of the style's open file into its record. A short or damaged file gives
 // fewer shapes, never a read outside what the file holds.
 void read_font_index(uint8_t style) {
@@ -88,28 +152,17 @@ void read_font_index(uint8_t style) {
 
     uint8_t header[SHX_HEADER_SIZE];
     dos::fseek(s.font_file, 0, FROM_START);
-    if (dos::fread(header, 1, sizeof header, s.font_file) != sizeof header) return;
-    uint16_t first_shape = le16(header + 24);
-    uint16_t shape_count = le16(header + 28);
-
-    uint32_t running = SHX_HEADER_SIZE + 4u * shape_count;
-    for (int i = 0; i < shape_count; ++i) {
-        uint8_t entry[4];
-        if (dos::fread(entry, 1, 4, s.font_file) != 4) break;
-        uint16_t number = le16(entry);
-        uint16_t length = le16(entry + 2);
-        // Big fonts and unicode fonts number their shapes beyond 255: those entries are
-        // left out, but their bytes still count for the offsets of the ones after them.
-        // Shape 0 is the font's description wherever it stands in a text font's index; in a
-        // shape file it is left out, so that a defined shape 0 always means a text font.
-        if (number < SHAPE_COUNT && (number != 0 || first_shape == 0) && length > 0) {
-            set_shape_offset(s, number, running);
-            lengths[number] = length;
-        }
-        running += length;
+    size_t got = dos::fread(header, 1, sizeof header, s.font_file);
+    bool text_font = false;
+    if (got >= UNIFONT_HEADER_SIZE &&
+        std::memcmp(header, UNIFONT_IDENT, UNIFONT_HEADER_SIZE) == 0) {
+        read_unifont_index(style);
+        text_font = true;
+    } else if (got == sizeof header) {
+        text_font = read_shapes_index(style, header);
     }
 
-    if (first_shape == 0 && lengths[0] > 0) {
+    if (text_font && lengths[0] > 0) {
         shx.is_text_font[style] = 1;
         uint8_t def[256];
         int n = 0;

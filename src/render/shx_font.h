@@ -1,6 +1,8 @@
 #pragma once
 // Compiled shape and font files (SHX) of the drawing's text styles: finding and opening a
 // style's file, reading its index into the style record, and keeping at most five files open.
+// Both compiled forms are read: "shapes 1.0" (an index before the definitions) and the later
+// "unifont" text fonts (each definition preceded by its number and length).
 #include <cstddef>
 #include <cstdint>
 
@@ -9,7 +11,7 @@ namespace virda {
 inline constexpr int FONT_FILES_OPEN_MAX = 5;
 inline constexpr int SHAPE_COUNT = 256;  // the index holds shape numbers 0 to 255
 inline constexpr uint8_t NO_LOADED_STYLE = 255;
-inline constexpr int SHX_HEADER_SIZE = 30;
+inline constexpr int SHX_HEADER_SIZE = 30;  // of the "shapes 1.0" form
 
 // The message routine that reports a missing font file ("Can't open:" and the file name).
 // The shell installs message_pair here; without one nothing is shown.

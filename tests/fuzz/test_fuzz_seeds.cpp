@@ -33,16 +33,12 @@ fs::path corpus_of(const std::string& target) {
     return {};
 }
 
-// The seeds of a target, its corpus files and the reproducers named for it, sorted.
+// The seeds of a target and the reproducers named for it, sorted.
 std::vector<fs::path> inputs_of(const std::string& target) {
     std::vector<fs::path> out;
     const fs::path seeds = fs::path(VIRDA_SOURCE_DIR) / "fuzz" / "seeds" / target;
     if (fs::is_directory(seeds))
         for (const auto& e : fs::directory_iterator(seeds))
-            if (e.is_regular_file()) out.push_back(e.path());
-    const fs::path corpus = corpus_of(target);
-    if (!corpus.empty() && fs::is_directory(corpus))
-        for (const auto& e : fs::recursive_directory_iterator(corpus))
             if (e.is_regular_file()) out.push_back(e.path());
     for (const auto& suite : fs::directory_iterator(fs::path(VIRDA_SOURCE_DIR) / "tests")) {
         const fs::path fixtures = suite.path() / "fixtures";
@@ -56,11 +52,6 @@ std::vector<fs::path> inputs_of(const std::string& target) {
     return out;
 }
 
-bool from_corpus(const fs::path& p) {
-    const std::string corpus = fs::path(VIRDA_CORPUS_DIR).string();
-    return p.string().rfind(corpus, 0) == 0;
-}
-
 using Entry = int (*)(const uint8_t*, size_t);
 
 struct Target {
@@ -69,7 +60,6 @@ struct Target {
     // Seeds that must be accepted by the reader (the entry answers 1): shows the entry
     // reaches the reader's real work rather than stopping early on every input.
     const char* accepted_prefix;
-    bool corpus_accepted;  // the real files of the corpus are accepted too
 };
 
 class FuzzSeeds : public ::testing::TestWithParam<Target> {};
@@ -82,10 +72,7 @@ TEST_P(FuzzSeeds, EveryInputRunsToItsEnd) {
         SCOPED_TRACE(p.string());
         const std::vector<uint8_t> b = bytes_of(p);
         const int r = t.entry(b.data(), b.size());
-        const bool must_accept =
-            (t.accepted_prefix && p.filename().string().rfind(t.accepted_prefix, 0) == 0) ||
-            (t.corpus_accepted && from_corpus(p) && p.extension() != ".md");
-        if (must_accept) {
+        if (t.accepted_prefix && p.filename().string().rfind(t.accepted_prefix, 0) == 0) {
             EXPECT_EQ(r, 1);
         }
     }
@@ -94,11 +81,41 @@ TEST_P(FuzzSeeds, EveryInputRunsToItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, FuzzSeeds,
-                         ::testing::Values(Target{"drawing", fuzz::run_drawing, nullptr, true},
-                                           Target{"shx", fuzz::run_shx, "W_", false},
-                                           Target{"config", fuzz::run_config, nullptr, false},
-                                           Target{"catalogue", fuzz::run_catalogue, nullptr, false}),
+                         ::testing::Values(Target{"drawing", fuzz::run_drawing, nullptr},
+                                           Target{"shx", fuzz::run_shx, "W_"},
+                                           Target{"config", fuzz::run_config, nullptr},
+                                           Target{"catalogue", fuzz::run_catalogue, nullptr}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The real files of the corpus through the same entry code; the drawings must be accepted
+// by the drawing reader too.
+TEST(FuzzCorpus, RealFilesOfTheSharedCorpusRunToTheirEnd) {
+    if (!fs::is_directory(VIRDA_CORPUS_DIR))
+        GTEST_SKIP() << "needs the shared corpus beside the checkout: no " << VIRDA_CORPUS_DIR;
+    const struct {
+        const char* target;
+        Entry entry;
+        bool accepted;
+    } targets[] = {{"drawing", fuzz::run_drawing, true}, {"shx", fuzz::run_shx, false}};
+    for (const auto& t : targets) {
+        const fs::path corpus = corpus_of(t.target);
+        ASSERT_TRUE(fs::is_directory(corpus)) << corpus;
+        std::vector<fs::path> files;
+        for (const auto& e : fs::recursive_directory_iterator(corpus))
+            if (e.is_regular_file() && e.path().extension() != ".md") files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        EXPECT_FALSE(files.empty()) << corpus;
+        for (const fs::path& p : files) {
+            SCOPED_TRACE(p.string());
+            const std::vector<uint8_t> b = bytes_of(p);
+            const int r = t.entry(b.data(), b.size());
+            if (t.accepted) {
+                EXPECT_EQ(r, 1);
+            }
+        }
+    }
+    EXPECT_EQ(dos::open_file_count(), 0);
+}
 
 }  // namespace
 }  // namespace virda

@@ -1,14 +1,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
 
 #include "test_text_fixture.h"
 
 namespace virda {
 namespace {
 
+using test::sb;
 using test::ShxWriter;
 using Shx = TextTest;
 
@@ -189,12 +189,118 @@ TEST_F(Shx, ShapeFileHasUnitScaleAndAFontWithoutAboveIsNotDividedByZero) {
     EXPECT_EQ(shx.is_text_font[2], 1);
 }
 
-// Damaged files: every prefix of a real font, and a font whose index promises more than the
-// file holds, load and draw without reading outside the file (ASan watches the buffers).
+// A text font with a shape of each kind of code, a subshape, and entries numbered past 255
+// (as unicode fonts have them: a real one holds 352 shapes, the highest 57,856) standing
+// before the letters, so the letters' places depend on reading those entries right.
+ShxWriter rich_font() {
+    ShxWriter f = ShxWriter::text_font("RICH", 6, 2);
+    for (int i = 0; i < 40; ++i) f.add(static_cast<uint16_t>(0x100 + 7 * i), "", {0x14, 0});
+    f.add(57856, "BIG", {0x10, 0x14, 0});
+    f.add(65, "A", {0x14, 0x10, 0x1C, 0x02, 0x18, 0x01, 0x40, 0});
+    f.add(66, "B", {0x03, 2, 0x04, 3, 0x08, sb(3), sb(-2), 0x09, 1, 1, sb(-1), 2, 0, 0, 0});
+    f.add(67, "C", {0x05, 0x0A, 4, 0x30, 0x06, 0x0B, 10, 20, 0, 3, 0x61, 0});
+    f.add(68, "D", {0x0C, 4, 0, 40, 0x0D, 2, 2, 40, 0, 0, 0});
+    f.add(69, "E", {0x07, 65, 0x0E, 0x14, 0x10, 0});
+    f.add(127, "DEG", {0x0A, 1, 0x00, 0x20, 0});
+    return f;
+}
+
+constexpr const char* RICH_TEXT = "ABCDE%%dAz";
+
+TEST_F(Shx, UnifontFormDrawsTheSameStrokesAsTheShapesForm) {
+    const ShxWriter f = rich_font();
+    write_file("c/OLD.SHX", f.build());
+    write_file("c/UNI.SHX", f.build_unifont());
+    use_font(0, "OLD");
+    use_font(1, "UNI");
+    std::vector<Seg> drawn[2];
+    for (uint8_t style : {0, 1}) {
+        SCOPED_TRACE(style);
+        recorded.clear();
+        draw_text_shapes(1, 5, 7, 0, 60, RICH_TEXT, 0.25, 1.5, 0, style);
+        drawn[style] = recorded;
+        EXPECT_EQ(shx.is_text_font[style], 1);
+        EXPECT_DOUBLE_EQ(font_scale(style), 1.0 / 6);
+    }
+    EXPECT_GT(drawn[0].size(), 20u);
+    EXPECT_EQ(drawn[1], drawn[0]);
+    EXPECT_TRUE(font_messages.empty());
+}
+
+// Damaged files load what they can and draw without reading outside the file (ASan watches
+// the buffers): every prefix of a font in both forms, a definition whose length runs past
+// the end, and counts that promise more entries than the file holds.
 TEST_F(Shx, TruncatedAndOverlongFilesLoadAndDrawSafely) {
-    std::ifstream in(std::string(VIRDA_CORPUS_DIR) + "/shx/zamtmn__zcad/cad/fonts/debug.shx",
-                     std::ios::binary);
-    std::vector<uint8_t> real((std::istreambuf_iterator<char>(in)), {});
+    int style = 0;
+    auto load = [&](const std::vector<uint8_t>& bytes) {
+        style = (style + 1) % 8;
+        write_file("c/CUT" + std::to_string(style) + ".SHX", bytes);
+        close_font_files();
+        shx.reset();
+        styles[style] = StyleRecord{};
+        use_font(static_cast<uint8_t>(style), ("CUT" + std::to_string(style)).c_str());
+        recorded.clear();
+    };
+    auto draw = [&](double height, const char* text) {
+        draw_text_shapes(1, 0, 0, 0, height, text, 0, 1, 0, static_cast<uint8_t>(style));
+        return recorded;
+    };
+    const ShxWriter rich = rich_font();
+    for (const std::vector<uint8_t>& whole : {rich.build(), rich.build_unifont()}) {
+        for (size_t n = 0; n < whole.size(); n += 3) {
+            load(std::vector<uint8_t>(whole.begin(), whole.begin() + n));
+            draw(100, RICH_TEXT);
+        }
+    }
+
+    // No end code, and a length past the end of the file: the bytes there are drawn.
+    ShxWriter w = ShxWriter::text_font("LONG", 10);
+    w.add(1, "LONG", {0x10, 0x10});
+    w.shapes[1].length = 60000;
+    const std::vector<Seg> two = {{0, 0, 10, 0}, {10, 0, 20, 0}};
+    for (const std::vector<uint8_t>& bytes : {w.build(), w.build_unifont()}) {
+        load(bytes);
+        EXPECT_EQ(draw(100, "\x01"), two);
+    }
+
+    w = ShxWriter::text_font("MANY", 10);
+    w.add(300, "", {0x14, 0}).add(1, "ONE", {0x10, 0}).add(2, "TWO", {0x20, 0});
+    struct Count {
+        uint32_t count;
+        std::vector<Seg> want;  // of "\x01\x02"
+    };
+    const std::vector<Count> counts = {
+        {0xFFFFFFFF, {{0, 0, 10, 0}, {10, 0, 30, 0}}},  // the walk ends at the end of the file
+        {3, {{0, 0, 10, 0}}},                           // the description and two shapes
+        {1, {}},                                        // the description alone
+        {0, {}},
+    };
+    for (const Count& c : counts) {
+        SCOPED_TRACE(c.count);
+        w.count = c.count;
+        load(w.build_unifont());
+        EXPECT_EQ(draw(100, "\x01\x02"), c.want);
+        EXPECT_DOUBLE_EQ(font_scale(static_cast<uint8_t>(style)), 0.1);
+    }
+    w.count = 40;  // more index entries than a "shapes 1.0" file holds
+    load(w.build());
+    draw(100, "\x01\x02");
+
+    // A description whose length runs past the end: the font is read, it has no letters.
+    w = ShxWriter::text_font("DESC", 5);
+    w.shapes[0].length = 60000;
+    load(w.build_unifont());
+    EXPECT_TRUE(draw(100, "A").empty());
+    EXPECT_EQ(shx.is_text_font[style], 1);
+    EXPECT_DOUBLE_EQ(font_scale(static_cast<uint8_t>(style)), 0.2);
+}
+
+TEST_F(Shx, EveryPrefixOfARealFontLoadsAndDrawsSafely) {
+    const char* rel = "shx/zamtmn__zcad/cad/fonts/debug.shx";
+    const std::vector<uint8_t> real = corpus_bytes(rel);
+    if (real.empty())
+        GTEST_SKIP() << "needs the shared corpus beside the checkout: no " << VIRDA_CORPUS_DIR
+                     << "/" << rel;
     ASSERT_GT(real.size(), 1000u);
     for (size_t n = 0; n < real.size(); n += 97) {
         write_file("c/CUT.SHX", std::vector<uint8_t>(real.begin(), real.begin() + n));
@@ -203,24 +309,6 @@ TEST_F(Shx, TruncatedAndOverlongFilesLoadAndDrawSafely) {
         use_font(0, "CUT");
         draw_text_shapes(1, 0, 0, 0, 100, "AWiz%%d", 0, 1, 0, 0);
     }
-    ShxWriter w = ShxWriter::shape_file();
-    w.add(1, "LONG", {0x10, 0x10});  // no end code, and a length past the end of the file
-    w.shapes[0].length = 60000;
-    write_file("c/LONG.SHX", w.build());
-    close_font_files();
-    styles[0] = StyleRecord{};
-    use_font(0, "LONG");
-    recorded.clear();
-    draw_text_shapes(1, 0, 0, 0, 10, "\x01", 0, 1, 0, 0);
-    EXPECT_EQ(recorded, (std::vector<Seg>{{0, 0, 10, 0}, {10, 0, 20, 0}}));
-
-    w.shapes[0].length = std::nullopt;
-    w.count = 40;  // more index entries than the file holds
-    write_file("c/LONG.SHX", w.build());
-    close_font_files();
-    styles[0] = StyleRecord{};
-    use_font(0, "LONG");
-    draw_text_shapes(1, 0, 0, 0, 10, "\x01", 0, 1, 0, 0);
 }
 
 }  // namespace

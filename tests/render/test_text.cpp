@@ -392,9 +392,11 @@ TEST_F(Text, BuiltInFontKeepsTheGivenGlyphs) {
 }
 
 TEST_F(Text, CorpusFontDrawsNarrowAndWideLetters) {
-    std::ifstream in(std::string(VIRDA_CORPUS_DIR) + "/shx/zamtmn__zcad/cad/fonts/debug.shx",
-                     std::ios::binary);
-    write_file("c/DEBUG.SHX", std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}));
+    const std::vector<uint8_t> real = corpus_bytes("shx/zamtmn__zcad/cad/fonts/debug.shx");
+    if (real.empty())
+        GTEST_SKIP() << "needs the shared corpus beside the checkout: no " << VIRDA_CORPUS_DIR
+                     << "/shx/zamtmn__zcad/cad/fonts/debug.shx";
+    write_file("c/DEBUG.SHX", real);
     use_font(0, "DEBUG");
     auto width = [&](const char* text) {
         recorded.clear();

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,12 @@ inline std::vector<std::pair<std::string, std::string>> font_messages;
 inline int record_font_message(const char* a, const char* b) {
     font_messages.emplace_back(a, b);
     return 0;
+}
+
+// A file of the shared corpus beside the checkout ("shx/..."), empty when it is not there.
+inline std::vector<uint8_t> corpus_bytes(const std::string& rel) {
+    std::ifstream in(std::string(VIRDA_CORPUS_DIR) + "/" + rel, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class TextTest : public RenderTest {
