@@ -105,12 +105,8 @@ ConfigFileState open_config_file(const char* path, dos::Stream** file) {
     }
     // The record is read field by field; a file cut short (a full disk) is no configuration.
     long size = dos::fseek(*file, 0, 2) == 0 ? dos::ftell(*file) : -1;
-    if (size < CONFIG_FILE_SIZE || dos::fseek(*file, 0, 0) != 0) {
-        dos::fclose(*file);
-        *file = nullptr;
-        return ConfigFileState::damaged;
-    }
-    return ConfigFileState::readable;
+    dos::fseek(*file, 0, 0);
+    return size < CONFIG_FILE_SIZE ? ConfigFileState::damaged : ConfigFileState::readable;
 }
 
 void read_config(dos::Stream* file) {

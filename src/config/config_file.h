@@ -27,8 +27,8 @@ int16_t display_class_of(const DeviceRecord* record);
 
 // How VIRDADEV.CFG was found on opening it for reading.
 enum class ConfigFileState { missing, damaged, readable };
-// Opens the configuration file at `path` for reading: readable leaves *file open at its
-// start; damaged (shorter than its record) leaves *file null. A file that is there but cannot
+// Opens the configuration file at `path` for reading, leaving *file open at its start
+// unless it is missing; damaged: shorter than its record. A file that is there but cannot
 // be opened (another program holds it, a link out of the program's directory) ends the
 // program with the reason, so it is never taken for a missing file and written over.
 ConfigFileState open_config_file(const char* path, dos::Stream** file);

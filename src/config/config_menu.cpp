@@ -186,8 +186,7 @@ int load_or_create_config() {
         case ConfigFileState::missing:
             write_plot_print_files();
             return 0;
-        case ConfigFileState::damaged:
-            return 1;  // the defaults stand; the file is there, so the plot files stay as they are
+        case ConfigFileState::damaged:  // the menu is its repair: what it holds is shown
         case ConfigFileState::readable:
             break;
     }

@@ -63,8 +63,6 @@ const char* reason_from_errno(int e) {
     }
 }
 
-void set_write_room(long bytes) { write_room = bytes; }
-
 bool write_all(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
@@ -123,6 +121,8 @@ bool place_new_file(const std::string& temp, const std::string& path) {
 
 using namespace detail;
 
+void set_write_room(long bytes) { write_room = bytes; }
+
 int last_error() { return last_failure.error; }
 const char* last_error_reason() { return last_failure.reason.c_str(); }
 
@@ -172,7 +172,9 @@ int replace_file(const char* path, const void* data, unsigned size) {
     if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false, e = errno;
     if (!ok && fd >= 0) ::unlink(temp.c_str());
     if (old_fd >= 0) ::close(old_fd);
-    if (!ok) return failed(ERR_ACCESS_DENIED, reason_from_errno(e));
+    if (!ok)
+        return failed(e == EMFILE || e == ENFILE ? ERR_TOO_MANY_OPEN : ERR_ACCESS_DENIED,
+                      reason_from_errno(e));
     flush_directory(directory_of(target));
     return OK;
 }

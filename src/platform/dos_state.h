@@ -116,8 +116,5 @@ int create_temp_beside(const std::string& path, unsigned mode, std::string* temp
 // Makes a finished temporary file `path`, never replacing a file of that name (which keeps
 // it, and the temporary is dropped). False when the file could not be put there.
 bool place_new_file(const std::string& temp, const std::string& path);
-// Tests: writes through write_all fail with ENOSPC once this many bytes have gone out
-// (negative: no limit), as on a full disk.
-void set_write_room(long bytes);
 
 }  // namespace virda::dos::detail
