@@ -1,5 +1,6 @@
 #include "config/config_file.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "shell/messages.h"
@@ -76,14 +77,37 @@ void write_pair(const char* name_a, const char* name_b, const uint8_t* record) {
     for (const char* name : {name_a, name_b}) {
         char path[PROGRAM_DIR_SIZE + 13];
         program_file_path(path, name);
-        dos::Stream* file = open_shared(path, "wb");
-        if (!file) fatal_error("No more file handles");
-        dos::fwrite(record, 1, PLOT_PRINT_RECORD_SIZE, file);
-        dos::fclose(file);
+        if (dos::replace_file(path, record, PLOT_PRINT_RECORD_SIZE) == dos::OK) continue;
+        if (dos::last_error() == dos::ERR_TOO_MANY_OPEN) fatal_error("No more file handles");
+        char text[128];
+        std::snprintf(text, sizeof text, "Error creating %s: %s", name, dos::last_error_reason());
+        fatal_error(text);
     }
 }
 
+// The file name after the program's directory, for messages.
+const char* file_name_of(const char* path) {
+    const char* slash = std::strrchr(path, '\\');
+    return slash ? slash + 1 : path;
+}
+
 }  // namespace
+
+ConfigFileState open_config_file(const char* path, dos::Stream** file) {
+    *file = open_shared(path, "rb");
+    if (!*file) {
+        int err = dos::last_error();
+        if (err == dos::ERR_FILE_NOT_FOUND || err == dos::ERR_PATH_NOT_FOUND)
+            return ConfigFileState::missing;
+        char text[128];
+        std::snprintf(text, sizeof text, "%s: %s", file_name_of(path), dos::last_error_reason());
+        fatal_error(text);
+    }
+    // The record is read field by field; a file cut short (a full disk) is no configuration.
+    long size = dos::fseek(*file, 0, 2) == 0 ? dos::ftell(*file) : -1;
+    dos::fseek(*file, 0, 0);
+    return size < CONFIG_FILE_SIZE ? ConfigFileState::damaged : ConfigFileState::readable;
+}
 
 void read_config(dos::Stream* file) {
     DeviceConfig& c = config_state.device;
@@ -107,10 +131,6 @@ void read_config(dos::Stream* file) {
 }
 
 int write_config(const DeviceRecord* display_table, int display_count) {
-    char path[PROGRAM_DIR_SIZE + 13];
-    program_file_path(path, "VIRDADEV.CFG");
-    dos::Stream* file = open_shared(path, "wb");
-    if (!file) return 0;
     DeviceConfig& c = config_state.device;
     c.display_class =
         display_class_of(find_device_record(display_table, display_count, c.display_device));
@@ -133,9 +153,9 @@ int write_config(const DeviceRecord* display_table, int display_count) {
     out[18] = c.start_with_last_view;
     out[19] = c.env_confirmed;
     out[20] = c.dark_on_light;
-    size_t written = dos::fwrite(out, 1, CONFIG_FILE_SIZE, file);
-    int closed = dos::fclose(file);
-    return written == CONFIG_FILE_SIZE && closed == 0;
+    char path[PROGRAM_DIR_SIZE + 13];
+    program_file_path(path, "VIRDADEV.CFG");
+    return dos::replace_file(path, out, CONFIG_FILE_SIZE) == dos::OK;
 }
 
 void build_plot_record(uint8_t* r) {

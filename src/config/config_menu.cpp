@@ -112,8 +112,12 @@ void save_configuration() {
     menu_clear_screen();
     // virdaadi sets up its ADI display driver here once that configuration exists; until
     // then saving writes VIRDADEV.CFG only.
-    if (!write_config(device_catalogue.displays, DISPLAY_TABLE_SIZE))
-        end_configuration("Error creating cfg");
+    if (!write_config(device_catalogue.displays, DISPLAY_TABLE_SIZE)) {
+        char text[128];
+        std::snprintf(text, sizeof text, "Error creating cfg\nVIRDADEV.CFG: %s",
+                      dos::last_error_reason());
+        end_configuration(text);
+    }
     end_configuration("Restart Virda!");
 }
 
@@ -177,10 +181,14 @@ void choose_menu_colours() {
 int load_or_create_config() {
     char path[PROGRAM_DIR_SIZE + 13];
     program_file_path(path, "VIRDADEV.CFG");
-    dos::Stream* file = open_shared(path, "rb");
-    if (!file) {
-        write_plot_print_files();
-        return 0;
+    dos::Stream* file = nullptr;
+    switch (open_config_file(path, &file)) {
+        case ConfigFileState::missing:
+            write_plot_print_files();
+            return 0;
+        case ConfigFileState::damaged:  // the menu is its repair: what it holds is shown
+        case ConfigFileState::readable:
+            break;
     }
     read_config(file);
     dos::fclose(file);

@@ -31,8 +31,8 @@ void reset_config_menu_state();
 // or writes the plot and print files, picks the colours and runs the menu. Never returns.
 [[noreturn]] void configure(const char* program_path, char mode_digit, char variant_letter);
 
-// Reads VIRDADEV.CFG over the settings when it opens (1); otherwise writes the four plot
-// and print files (0).
+// Reads VIRDADEV.CFG over the settings when it opens (1), a damaged one too (as far as it
+// goes); when there is none, writes the four plot and print files (0).
 int load_or_create_config();
 
 // The colours by the BIOS equipment word (bits 4-5 both set: monochrome adapter).

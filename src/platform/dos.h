@@ -115,6 +115,21 @@ int get_file_time(int handle, uint16_t* date, uint16_t* time);
 int set_file_time(int handle, uint16_t date, uint16_t time);
 int open_file_count();  // tests
 
+// The DOS error of the last open, create or replace that failed (the C library's
+// _doserrno), and the host's reason for it in a few words ("in use by another program").
+int last_error();
+const char* last_error_reason();
+
+// Writes a whole file under a fresh name beside it and renames that over the old file only
+// once every byte is written and flushed, so a full disk or a crash leaves the old file
+// whole. Refused like create: a file another program holds (ERR_SHARING), a read-only file,
+// a folder, a link out of the drive (ERR_ACCESS_DENIED). A link inside the drive has the
+// file it names replaced. The old file's permissions are kept.
+int replace_file(const char* path, const void* data, unsigned size);
+// Tests: the writes of replace_file and of the home's seeding fail as on a full disk once
+// this many more bytes have gone out (negative: no limit, the default).
+void set_write_room(long bytes);
+
 // ---- Streams (the C library of the platform) --------------------------------------------
 
 // A buffered stream on a handle. mode: "r", "w", "a", optionally "+", then "b" (binary) or

@@ -70,12 +70,15 @@ std::string canonical(const std::string& path) {
     return out;
 }
 
-// Copies through a temporary name, so an interrupted copy never leaves a short data file.
+// Copies a data file into the home under a fresh name of its own, flushed, and puts it in
+// place only when complete and only if the name is still free: an interrupted or concurrent
+// start never leaves a short file, and nothing already in the home (a file or a link of the
+// user's) is written through, emptied or replaced.
 bool copy_host_file(const std::string& from, const std::string& to) {
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
-    std::string temp = to + ".part";
-    int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string temp;
+    int out = create_temp_beside(to, 0666, &temp);
     bool ok = out >= 0;
     char buffer[8192];
     while (ok) {
@@ -85,18 +88,15 @@ bool copy_host_file(const std::string& from, const std::string& to) {
             ok = n == 0;
             break;
         }
-        for (ssize_t done = 0; ok && done < n;) {
-            ssize_t w = ::write(out, buffer + done, size_t(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            ok = w > 0;
-            if (ok) done += w;
-        }
+        ok = write_all(out, buffer, size_t(n));
     }
     ::close(in);
-    if (out >= 0 && ::close(out) != 0) ok = false;
-    if (ok) ok = ::rename(temp.c_str(), to.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (out < 0) return false;
+    if (ok && ::fsync(out) != 0) ok = false;
+    if (::close(out) != 0) ok = false;
+    if (ok) return place_new_file(temp, to);
+    ::unlink(temp.c_str());
+    return false;
 }
 
 const char* const SEEDED_FILES[] = {"VIRDA.DEV", "SYSTEM08.FNT", "SYSTEM16.FNT"};

@@ -63,9 +63,7 @@ void apply_time(int fd, uint16_t date, uint16_t time) {
     ::futimens(fd, times);
 }
 
-}  // namespace
-
-int open_file(const char* path, int mode, int flags, uint8_t attributes, int* handle) {
+int open_host_file(const char* path, int mode, int flags, uint8_t attributes, int* handle) {
     if (!handle) return ERR_FUNCTION;
     *handle = -1;
     int access = mode & 0x07, share = mode & 0x70;
@@ -78,30 +76,32 @@ int open_file(const char* path, int mode, int flags, uint8_t attributes, int* ha
 
     Resolved r;
     int err = resolve(path, (flags & OPEN_CREATE) ? PathUse::maybe_new : PathUse::existing, r);
-    if (err) return err;
-    if (r.parts.empty()) return ERR_ACCESS_DENIED;
+    if (err == ERR_ACCESS_DENIED) return failed(err, "a link leading out of its drive");
+    if (err) return failed(err, "not found");
+    if (r.parts.empty()) return failed(ERR_ACCESS_DENIED, "a folder");
     int oflags = O_CLOEXEC | (access == ACCESS_READ    ? O_RDONLY
                               : access == ACCESS_WRITE ? O_WRONLY
                                                        : O_RDWR);
     int fd;
     if (r.exists) {
         struct stat st;
-        if (::stat(r.host.c_str(), &st) != 0) return ERR_FILE_NOT_FOUND;
-        if (!S_ISREG(st.st_mode)) return ERR_ACCESS_DENIED;
-        if (access != ACCESS_READ && !(st.st_mode & S_IWUSR)) return ERR_ACCESS_DENIED;
+        if (::stat(r.host.c_str(), &st) != 0) return failed(ERR_FILE_NOT_FOUND, "not found");
+        if (!S_ISREG(st.st_mode)) return failed(ERR_ACCESS_DENIED, "not a file");
+        if (access != ACCESS_READ && !(st.st_mode & S_IWUSR))
+            return failed(ERR_ACCESS_DENIED, "read-only");
         fd = ::open(r.host.c_str(), oflags);
     } else {
         fd = ::open(r.host.c_str(), oflags | O_CREAT | O_EXCL,
                     (attributes & ATTR_READONLY) ? 0444 : 0666);
     }
-    if (fd < 0) return from_errno(errno);
+    if (fd < 0) return failed(from_errno(errno), reason_from_errno(errno));
     // Lock before truncating, so a file someone else holds is left whole.
     err = lock_for_share(fd, share);
     if (!err && r.exists && (flags & OPEN_TRUNCATE) && ::ftruncate(fd, 0) != 0)
         err = ERR_ACCESS_DENIED;
     if (err) {
         ::close(fd);
-        return err;
+        return failed(err, err == ERR_SHARING ? "in use by another program" : "permission denied");
     }
     Handle& h = s.handles[slot];
     h = Handle{};
@@ -110,6 +110,15 @@ int open_file(const char* path, int mode, int flags, uint8_t attributes, int* ha
     h.access = access;
     *handle = slot;
     return OK;
+}
+
+}  // namespace
+
+int open_file(const char* path, int mode, int flags, uint8_t attributes, int* handle) {
+    int err = open_host_file(path, mode, flags, attributes, handle);
+    if (err == ERR_TOO_MANY_OPEN) failed(err, "too many open files");
+    else if (err == ERR_FUNCTION) failed(err, "invalid open mode");
+    return err;
 }
 
 }  // namespace detail

@@ -104,4 +104,17 @@ int open_file(const char* path, int mode, int flags, uint8_t attributes, int* ha
 void close_all_streams();
 Handle* handle_record(int handle);
 
+// Failures (dos_replace.cpp): keeps the DOS error and the host's reason for last_error().
+int failed(int err, const char* reason);
+// The reason for a failed host call, from errno.
+const char* reason_from_errno(int e);
+// Writes all bytes; false on a short or failed write (errno says why).
+bool write_all(int fd, const void* data, size_t size);
+// Creates a fresh file beside `path` (same directory, never through a link) for a whole
+// file to be written under; -1 on failure, else the descriptor, its name in *temp.
+int create_temp_beside(const std::string& path, unsigned mode, std::string* temp);
+// Makes a finished temporary file `path`, never replacing a file of that name (which keeps
+// it, and the temporary is dropped). False when the file could not be put there.
+bool place_new_file(const std::string& temp, const std::string& path);
+
 }  // namespace virda::dos::detail

@@ -47,10 +47,19 @@ size_t name_part_length(const char* name) {
 bool is_switch(const char* arg) { return arg[0] == '/'; }
 bool is_bare_drive(const char* arg) { return std::strlen(arg) == 2 && arg[1] == ':'; }
 
-// Reads the configuration file when it opens; 0 when there is none.
+// Reads the configuration file when it opens; 0 when there is none or it is damaged (said
+// so first; the configuration menu then shows what it holds, to be saved whole).
 int load_config_file() {
-    dos::Stream* file = open_shared(start_up.config_path, "rb");
-    if (!file) return 0;
+    dos::Stream* file = nullptr;
+    ConfigFileState found = open_config_file(start_up.config_path, &file);
+    if (found == ConfigFileState::missing) return 0;
+    if (found == ConfigFileState::damaged) {
+        dos::fclose(file);
+        platform::std_printf("VIRDADEV.CFG is damaged (shorter than %d bytes).  Press a key",
+                             CONFIG_FILE_SIZE);
+        bios::read_key();
+        return 0;
+    }
     read_config(file);
     dos::fclose(file);
     return 1;

@@ -122,7 +122,9 @@ TEST_F(ConfigFile, UncreatableFilesFailOrAreFatal) {
     } catch (const ProgramEnded& e) {
         EXPECT_EQ(e.status, 1);
     }
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("No more file handles"), std::string::npos);
+    // The real reason, not "No more file handles" (kept for when handles run out).
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Error creating VIRDAPLA.CFG: not found"),
+              std::string::npos);
 }
 
 TEST_F(ConfigFile, PlotAndPrintFilesHoldExactlyTheListedBytes) {

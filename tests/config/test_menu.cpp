@@ -267,11 +267,18 @@ TEST_F(ConfigMenu, ShownDisplayText) {
     }
 }
 
-TEST_F(ConfigMenu, ErrorCreatingTheConfigurationFile) {
-    ::mkdir((home + "/VIRDADEV.CFG").c_str(), 0755);  // a directory: cannot be created
-    EXPECT_EQ(run('1', {'S'}), CONFIG_EXIT_STATUS);
-    EXPECT_NE(out.find("\nError creating cfg"), std::string::npos) << out;
+TEST_F(ConfigMenu, ErrorCreatingTheConfigurationFileKeepsTheOldOne) {
+    const std::vector<uint8_t> mine = {3, 0, 2, 0, 0, 0, 0, 1, 1, 1, 1, 2, 1,
+                                       0x7A, 0, 0x77, 0x80, 0, 0, 0, 0};
+    write(home + "/VIRDADEV.CFG", mine);
+    dos::set_write_room(10);  // the disk fills up half-way through the record
+    int status = run('0', {'S'});
+    dos::set_write_room(-1);
+    EXPECT_EQ(status, CONFIG_EXIT_STATUS);
+    EXPECT_NE(out.find("\nError creating cfg\nVIRDADEV.CFG: the disk is full"), std::string::npos)
+        << out;
     EXPECT_EQ(out.find("Restart Virda!"), std::string::npos) << out;
+    EXPECT_EQ(saved(), mine);
 }
 
 TEST_F(ConfigMenu, EnvironmentQuestionsAndTheFileFilter) {
