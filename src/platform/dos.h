@@ -58,6 +58,15 @@ bool init(const DriveSetup& setup);
 // every drive or names a missing drive.
 bool to_host_path(const char* dos_path, std::string& host_path);
 
+// Host names as a Linux user types them. host_path_of_name: the canonical host path of the
+// existing file or directory `name` names, relative to the host's current directory or
+// absolute, each name in any case or as its DOS alias; "" when there is none.
+// dos_path_of_host_path: the DOS path of such a canonical path: on the drive whose root
+// holds it (C: first); otherwise on a further drive, added for the run, whose root is the
+// file's directory (or the directory itself). "" when no drive letter is free.
+std::string host_path_of_name(const std::string& name);
+std::string dos_path_of_host_path(const std::string& real);
+
 // ---- Drives and directories -------------------------------------------------------------
 
 int get_drive();                 // current drive, 0 = A:

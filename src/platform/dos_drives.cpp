@@ -15,8 +15,8 @@
 #ifndef VIRDA_DATA_BUILD_DIR
 #define VIRDA_DATA_BUILD_DIR ""
 #endif
-#ifndef VIRDA_DATA_INSTALL_DIR
-#define VIRDA_DATA_INSTALL_DIR "/usr/local/share/virda"
+#ifndef VIRDA_DATA_RELATIVE_DIR
+#define VIRDA_DATA_RELATIVE_DIR "../share/virda"
 #endif
 
 namespace virda::dos {
@@ -131,6 +131,19 @@ bool running_from_build_tree() {
     }
 }
 
+// VIRDA_DATA_DIR when set; else the build tree's data folder; else the installed one, found
+// from where the program lies (bin/../share/virda), so an install anywhere finds its files.
+std::string data_folder() {
+    if (const char* data = dos::getenv("VIRDA_DATA_DIR"); data && *data) return data;
+    if (running_from_build_tree() && *VIRDA_DATA_BUILD_DIR) return VIRDA_DATA_BUILD_DIR;
+    char exe[4096];
+    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "";
+    std::string dir(exe, size_t(n));
+    dir.erase(dir.rfind('/'));
+    return dir + "/" + VIRDA_DATA_RELATIVE_DIR;
+}
+
 std::string join_dos(const std::vector<std::string>& parts) {
     std::string out;
     for (const std::string& p : parts) {
@@ -242,8 +255,6 @@ int resolve_pattern(const char* dos_path, Resolved& dir, std::string& pattern) {
 
 using namespace detail;
 
-// VIRDA_DATA_DIR, when set, names the folder Z: is seeded from, ahead of the build tree's
-// and the installed data folders.
 DriveSetup setup_from_environment() {
     DriveSetup setup;
     if (const char* list = dos::getenv("VIRDA_DRIVES"); list && *list) {
@@ -277,13 +288,7 @@ DriveSetup setup_from_environment() {
         }
         setup.home = std::string(user_home) + "/.config/virda";
     }
-    if (const char* data = dos::getenv("VIRDA_DATA_DIR"); data && *data) {
-        setup.data_dir = data;
-    } else if (running_from_build_tree() && *VIRDA_DATA_BUILD_DIR) {
-        setup.data_dir = VIRDA_DATA_BUILD_DIR;
-    } else {
-        setup.data_dir = VIRDA_DATA_INSTALL_DIR;
-    }
+    setup.data_dir = data_folder();
     return setup;
 }
 

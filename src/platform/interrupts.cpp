@@ -106,6 +106,38 @@ void install_residents(const char* list) {
     }
 }
 
+std::string resident_list_fault(const char* list) {
+    if (!list) return "";
+    std::string text(list);
+    if (text == "none" || text.empty()) return "";
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        std::string item = text.substr(start, comma - start);
+        start = comma + 1;
+        while (!item.empty() && std::isspace(static_cast<unsigned char>(item.front())))
+            item.erase(item.begin());
+        while (!item.empty() && std::isspace(static_cast<unsigned char>(item.back())))
+            item.pop_back();
+        size_t at = item.find('@');
+        if (at == std::string::npos || at == 0 || at + 1 >= item.size())
+            return "\"" + item + "\" is not NAME@HEX (as in adi-display@7A), and the list is not none";
+        std::string name = item.substr(0, at);
+        std::string number_text = item.substr(at + 1);
+        char* end = nullptr;
+        long number = std::strtol(number_text.c_str(), &end, 16);
+        if (*end != '\0' || !std::isxdigit(static_cast<unsigned char>(number_text[0])) ||
+            number < 0 || number >= VECTOR_COUNT)
+            return "\"" + item + "\": the interrupt must be a hexadecimal number 00 to FF";
+        // The design's two drivers are known names even in a build that lacks them.
+        if (name != "adi-display" && name != "adi-digitizer" && !find_resident(name))
+            return "\"" + item + "\": no resident driver named " + name +
+                   " (known: adi-display, adi-digitizer)";
+    }
+    return "";
+}
+
 void install_residents_from_environment() {
     const char* list = dos::getenv("VIRDA_RESIDENT");
     install_residents(list ? list : DEFAULT_RESIDENTS);

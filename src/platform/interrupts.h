@@ -2,6 +2,7 @@
 // The software-interrupt table: vectors that the program can read, set and call, and the
 // resident drivers (our emulated ADI display and digitizer drivers) installed at start.
 #include <cstdint>
+#include <string>
 
 namespace virda::irq {
 
@@ -28,6 +29,9 @@ void register_resident(const char* name, Handler handler);
 // default "adi-display@7A,adi-digitizer@79"). Unknown names are ignored.
 void install_residents(const char* list);
 void install_residents_from_environment();
+// "" when `list` is a list install_residents reads in full ("none", or name@HEX items naming
+// the design's drivers or registered ones); otherwise what is wrong with it, in a few words.
+std::string resident_list_fault(const char* list);
 
 // Ctrl-Break: SIGINT or the key call this. It runs the handler at vector 0x23 (the
 // program's hook sets its break flag) and never ends the program.

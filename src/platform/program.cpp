@@ -21,6 +21,7 @@ struct ProgramState {
     ExitHook exit_hook = nullptr;
     std::vector<std::string> argument_text;  // the storage argv points into
     std::vector<char*> arguments;
+    bool line_open = false;  // stdout's last byte so far is not a line end
 };
 
 ProgramState state;
@@ -48,6 +49,7 @@ void write_out(const char* text, size_t length) {
     }
     std::fwrite(mirror.data(), 1, mirror.size(), stdout);
     std::fflush(stdout);
+    if (!mirror.empty()) state.line_open = mirror.back() != '\n';
 }
 
 }  // namespace
@@ -132,6 +134,10 @@ void trace(const char* fmt, ...) {
 void exit_program(int status) {
     if (state.exit_hook) state.exit_hook(status);
     host().shutdown(status);
+    // A last message ("Restart Virda!") ends its line, so the shell's prompt starts on a
+    // line of its own.
+    if (state.line_open) std::fputc('\n', stdout);
+    state.line_open = false;
     std::fflush(stdout);
     std::fflush(stderr);
     std::exit(status);
