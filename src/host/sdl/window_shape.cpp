@@ -15,8 +15,9 @@ Extent window_extent(Extent shown, Extent desktop) {
     if (shown.w <= 0 || shown.h <= 0 || desktop.w <= 0 || desktop.h <= 0) return shown;
     const int room_w = desktop.w * 9 / 10, room_h = desktop.h * 9 / 10;
     if (shown.w > room_w || shown.h > room_h) {
-        const double f = std::min(double(room_w) / shown.w, double(room_h) / shown.h);
-        return {std::max(1, int(shown.w * f)), std::max(1, int(shown.h * f))};
+        if (int64_t(room_w) * shown.h <= int64_t(room_h) * shown.w)
+            return {room_w, std::max(1, int(int64_t(room_w) * shown.h / shown.w))};
+        return {std::max(1, int(int64_t(room_h) * shown.w / shown.h)), room_h};
     }
     int scale = 1;
     while ((scale + 1) * shown.w <= room_w && (scale + 1) * shown.h <= room_h) ++scale;
