@@ -631,6 +631,7 @@ void view_files(const char (*names)[13], int count) {
     frame_viewport(FRAME_CURRENT);
     view_until_exit();
     close_drawing();
+    platform::shown_file(nullptr);
     frame_viewport(FRAME_NORMAL);
     leave_viewer_screen();
 }
