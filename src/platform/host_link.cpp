@@ -35,4 +35,8 @@ Host& host() {
     return *current_host;
 }
 
+void shown_file(const char* dos_path) {
+    current_host->showing(dos_path);
+}
+
 }  // namespace virda::platform

@@ -24,6 +24,9 @@ public:
     // The visible screen changed (text cells, cursor, framebuffer or video mode).
     virtual void screen_changed() = 0;
 
+    // The program now shows this file (its DOS path), or none (null): the window's title.
+    virtual void showing(const char* /*dos_path*/) {}
+
     // The PC speaker sounds hz for ms milliseconds.
     virtual void sound(int hz, int ms) = 0;
 
@@ -35,5 +38,8 @@ public:
 // delivers input: idle() ends the process with status 3, as an exhausted script does.
 void set_host(Host* host);
 Host& host();
+
+// The program shows this file now (a DOS path), or none (null); hosts may name it.
+void shown_file(const char* dos_path);
 
 }  // namespace virda::platform

@@ -148,6 +148,11 @@ void host_mouse_moved_to(int x, int y);
 void host_mouse_moved_by(int dx, int dy);
 void host_mouse_buttons(int buttons);
 void host_mouse_click(int buttons);
+// Whether the program has read the buttons since a host last changed them: a host holds a
+// quick press and release until each has been seen once.
+bool host_mouse_seen();
+// The pointer's position without reading the buttons, for a host drawing the pointer.
+void pointer_position(int* x, int* y);
 // Button arguments of the hosts are the kit's bits (MOUSE_PICK, MOUSE_SECOND). The pointer
 // starts hidden and each hide needs one more show to undo; shows while it is visible are not
 // counted (as mouse drivers do), so any run of shows followed by one hide leaves it hidden.

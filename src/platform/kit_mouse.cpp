@@ -40,6 +40,7 @@ void reset_mouse() {
     m.y = sc.height / 2;
     m.remainder_x = m.remainder_y = 0;
     m.click = m.click_phase = 0;
+    m.seen = true;
 }
 
 int start_mouse(int /*input_device_id*/) {
@@ -92,6 +93,7 @@ void limit_mouse(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
 void read_mouse(int16_t* x, int16_t* y, int16_t* buttons) {
     MouseState& m = mouse();
+    m.seen = true;
     int b = m.held;
     if (m.click_phase == 1) {
         b |= m.click;
@@ -129,13 +131,26 @@ void host_mouse_moved_by(int dx, int dy) {
 }
 
 void host_mouse_buttons(int buttons) {
-    mouse().held = buttons & (MOUSE_PICK | MOUSE_SECOND);
+    MouseState& m = mouse();
+    const int held = buttons & (MOUSE_PICK | MOUSE_SECOND);
+    if (held != m.held) m.seen = false;
+    m.held = held;
 }
 
 void host_mouse_click(int buttons) {
     MouseState& m = mouse();
     m.click = buttons & (MOUSE_PICK | MOUSE_SECOND);
     m.click_phase = m.click ? 1 : 0;
+    if (m.click) m.seen = false;
+}
+
+bool host_mouse_seen() {
+    return mouse().seen;
+}
+
+void pointer_position(int* x, int* y) {
+    *x = mouse().x;
+    *y = mouse().y;
 }
 
 }  // namespace virda::kit

@@ -17,6 +17,7 @@ struct MouseState {
     int held = 0;                          // buttons the host reports down
     int click = 0;                         // a scripted click's buttons
     int click_phase = 0;  // 1: the next read sees it pressed, 2: the one after released
+    bool seen = true;     // read_mouse has run since the host last changed the buttons
     int show_level = -1;  // visible at 0; shows stop there, hides go below
 };
 

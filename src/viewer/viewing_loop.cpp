@@ -15,6 +15,7 @@
 #include "geometry/viewport.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
+#include "platform/host_link.h"
 #include "platform/kit.h"
 #include "shell/messages.h"
 #include "shell/shell_state.h"
@@ -137,9 +138,13 @@ int current_path(char* path) {
 
 // Opens the current viewport's drawing; a failure leaves it showing nothing.
 int open_current_drawing(const char* path, int use_saved_view) {
-    if (open_drawing(path, use_saved_view)) return 1;
+    if (open_drawing(path, use_saved_view)) {
+        platform::shown_file(path);
+        return 1;
+    }
     close_drawing();
     viewport_now().content = CONTENT_NONE;
+    platform::shown_file(nullptr);
     return 0;
 }
 
@@ -646,6 +651,7 @@ void view_files(const char (*names)[13], int count) {
     frame_viewport(FRAME_CURRENT);
     view_until_exit();
     close_drawing();
+    platform::shown_file(nullptr);
     frame_viewport(FRAME_NORMAL);
     leave_viewer_screen();
 }

@@ -154,6 +154,24 @@ TEST_F(KitMouse, AClickIsPressedForOneReadThenReleased) {
     EXPECT_EQ(b, kit::MOUSE_SECOND);
 }
 
+// A host holds a button change until the program has read the one before.
+TEST_F(KitMouse, AHostChangeIsUnseenUntilTheProgramReadsTheButtons) {
+    kit::start_mouse(0);
+    EXPECT_TRUE(kit::host_mouse_seen());
+    kit::host_mouse_buttons(kit::MOUSE_PICK);
+    EXPECT_FALSE(kit::host_mouse_seen());
+    int x, y;
+    kit::pointer_position(&x, &y);  // a host drawing the pointer reads no buttons
+    EXPECT_FALSE(kit::host_mouse_seen());
+    int16_t b;
+    kit::read_mouse(nullptr, nullptr, &b);
+    EXPECT_TRUE(kit::host_mouse_seen());
+    kit::host_mouse_buttons(kit::MOUSE_PICK);  // no change
+    EXPECT_TRUE(kit::host_mouse_seen());
+    kit::host_mouse_click(kit::MOUSE_SECOND);
+    EXPECT_FALSE(kit::host_mouse_seen());
+}
+
 TEST_F(KitMouse, HideAndShowNest) {
     kit::start_mouse(0);
     EXPECT_FALSE(kit::pointer_visible());

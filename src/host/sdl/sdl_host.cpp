@@ -6,12 +6,17 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "host/cp437.h"
 #include "host/sdl/key_map.h"
+#include "host/sdl/quiet_stderr.h"
+#include "host/sdl/window_shape.h"
 #include "host/snapshot.h"
 #include "platform/bios.h"
+#include "platform/dos.h"
 #include "platform/interrupts.h"
 #include "platform/kit.h"
 #include "platform/program.h"
@@ -21,6 +26,8 @@ namespace virda::host {
 namespace {
 
 constexpr int IDLE_WAIT_MS = 100;      // idle() waits at most this long for an event
+constexpr int BUTTONS_WAIT_MS = 10;    // ... or this long while button changes wait their turn
+constexpr size_t BUTTON_CHANGES_MAX = 16;  // a program that never reads the mouse drops older ones
 constexpr uint32_t PUMP_EVERY_MS = 10;  // pump() looks at events at most this often
 constexpr uint32_t PRESENT_EVERY_MS = 25;  // during work, at most 40 frames a second
 constexpr int AUDIO_RATE = 22050;
@@ -42,21 +49,20 @@ int keymods_from_sdl(uint16_t mod) {
     return m;
 }
 
-// The window for a picture of w x h: the largest whole multiple that fits nine tenths of the
-// desktop, or the picture scaled down to fit it when even one does not.
-void window_size_for(int w, int h, int* out_w, int* out_h) {
-    *out_w = w, *out_h = h;
+Extent desktop() {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
-    const int room_w = usable.w * 9 / 10, room_h = usable.h * 9 / 10;
-    if (w > room_w || h > room_h) {
-        const double f = std::min(double(room_w) / w, double(room_h) / h);
-        *out_w = int(w * f), *out_h = int(h * f);
-        return;
-    }
-    int scale = 1;
-    while ((scale + 1) * w <= room_w && (scale + 1) * h <= room_h) ++scale;
-    *out_w = w * scale, *out_h = h * scale;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {};
+    return {usable.w, usable.h};
+}
+
+int kit_button(uint8_t sdl_button) {
+    if (sdl_button == SDL_BUTTON_LEFT) return kit::MOUSE_PICK;
+    if (sdl_button == SDL_BUTTON_RIGHT) return kit::MOUSE_SECOND;
+    return 0;
+}
+
+const char* program_title() {
+    return platform::variant() == platform::Variant::virda ? "Virda" : "Virda ADI";
 }
 
 struct Tone {
@@ -87,20 +93,26 @@ public:
     void pump() override;
     void screen_changed() override { dirty_ = true; }
     void sound(int hz, int ms) override;
+    void showing(const char* dos_path) override;
     void shutdown(int status) override;
 
 private:
+    void open_audio();
     void handle(const SDL_Event& e);
     void present();
+    void fit_window_to_screen();
     void pause_audio_when_quiet();
-    void frame_to_screen(int wx, int wy, int* x, int* y);
+    void window_to_screen(int wx, int wy, int* x, int* y);
     bool kit_pointer(int* x, int* y);
+    void queue_button(uint8_t sdl_button, bool down);
+    void deliver_buttons();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int texture_w_ = 0, texture_h_ = 0;
-    int logical_w_ = 0, logical_h_ = 0;
+    Extent shown_;      // the screen's shape in the window
+    Placement placed_;  // where it went last, in the renderer's pixels
     IndexedImage image_;
     std::vector<uint32_t> argb_;
     bool dirty_ = true;
@@ -111,6 +123,10 @@ private:
     int host_pointer_x_ = -1, host_pointer_y_ = -1;  // where our last motion put the kit's
     uint16_t pending_scan_ = 0;  // a plain key whose text event is awaited
     bool drop_text_ = false;     // the last key was modified or non-printing
+    // Button states after each press and release, oldest first: each is handed to the kit
+    // once the program has read the one before, so a click quicker than its polls counts.
+    std::deque<int> button_changes_;
+    int buttons_ = 0;  // after the last change queued
     SDL_AudioDeviceID audio_ = 0;
     bool sounding_ = false;
     Tone tone_;
@@ -118,9 +134,13 @@ private:
 
 bool SdlHost::open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT stays Ctrl-Break
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    int started;
+    {
+        QuietStderr quiet;  // drivers that find no display say so in their own words
+        started = SDL_Init(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
         std::fprintf(stderr, "virda: no display available (%s); use VIRDA_HOST=headless\n",
                      SDL_GetError());
         return false;
@@ -132,11 +152,10 @@ bool SdlHost::open() {
         SDL_Quit();
         return false;
     }
-    int w = 640, h = 480;
-    window_size_for(640, 480, &w, &h);
-    window_ = SDL_CreateWindow(platform::variant() == platform::Variant::virda ? "Virda" : "Virda ADI",
-                               SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE);
+    shown_ = shown_extent(640, 480);
+    const Extent size = window_extent(shown_, desktop());
+    window_ = SDL_CreateWindow(program_title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               size.w, size.h, SDL_WINDOW_RESIZABLE);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) {
         std::fprintf(stderr, "virda: no display available (%s); use VIRDA_HOST=headless\n",
@@ -147,28 +166,30 @@ bool SdlHost::open() {
     }
     SDL_ShowCursor(SDL_DISABLE);  // over the window the kit's pointer is drawn instead
     SDL_StartTextInput();
-
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{}, have{};
-        want.freq = AUDIO_RATE;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 512;
-        want.callback = audio_callback;
-        want.userdata = &tone_;
-        // Left paused until a tone sounds: a running device wakes the process all the time.
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    }
+    open_audio();
     present();
     return true;
 }
 
+// No sound device is no fault: beeps are then silent, and the sound system's complaints
+// stay off the terminal.
+void SdlHost::open_audio() {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{}, have{};
+    want.freq = AUDIO_RATE;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = audio_callback;
+    want.userdata = &tone_;
+    // Left paused until a tone sounds: a running device wakes the process all the time.
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+}
+
 bool SdlHost::kit_pointer(int* x, int* y) {
     if (!kit::pointer_visible()) return false;
-    int16_t px = 0, py = 0, buttons = 0;
-    kit::read_mouse(&px, &py, &buttons);
-    *x = px;
-    *y = py;
+    kit::pointer_position(x, y);  // not read_mouse: that would take a click meant for the program
     return true;
 }
 
@@ -210,34 +231,77 @@ void SdlHost::present() {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
         texture_w_ = w, texture_h_ = h;
-        // Square-pixel modes are 4:3 already; the others are stretched to it.
-        logical_w_ = w;
-        logical_h_ = w * 3 == h * 4 ? h : w * 3 / 4;
-        SDL_RenderSetLogicalSize(renderer_, logical_w_, logical_h_);
-        // A larger mode gets a larger window, so that its pixels are not squeezed together.
-        int ww = 0, wh = 0, fw = 0, fh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        window_size_for(logical_w_, logical_h_, &fw, &fh);
-        if (ww < fw || wh < fh) {
-            SDL_SetWindowSize(window_, fw, fh);
-            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        }
+        shown_ = shown_extent(w, h);
+        fit_window_to_screen();
     }
     if (!texture_) return;
     argb_.resize(size_t(w) * h);
     for (size_t i = 0; i < argb_.size(); ++i) argb_[i] = 0xFF000000u | kit::PALETTE[image_.pixels[i] & 0x0F];
     SDL_UpdateTexture(texture_, nullptr, argb_.data(), w * 4);
+    Extent out;
+    SDL_GetRendererOutputSize(renderer_, &out.w, &out.h);
+    placed_ = place_screen(w, h, shown_, out);
+    // Pixels copied whole stay sharp; at any other scale nearest-pixel sampling drops or
+    // doubles rows and columns, breaking thin lines, so the picture is smoothed instead.
+    SDL_SetTextureScaleMode(texture_, placed_.whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_Rect dst{0, 0, logical_w_, logical_h_};
+    SDL_Rect dst{placed_.x, placed_.y, placed_.w, placed_.h};
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
 }
 
-// Event coordinates arrive in logical pixels; the framebuffer may be stretched into them.
-void SdlHost::frame_to_screen(int lx, int ly, int* x, int* y) {
-    *x = logical_w_ ? lx * texture_w_ / logical_w_ : lx;
-    *y = logical_h_ ? ly * texture_h_ / logical_h_ : ly;
+// A new screen size gets the window of its own shape, unless the window has that shape and
+// is at least as large already (as the user may have made it).
+void SdlHost::fit_window_to_screen() {
+    const Extent want = window_extent(shown_, desktop());
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const bool same_shape = std::abs(int64_t(ww) * shown_.h - int64_t(wh) * shown_.w) <=
+                            int64_t(shown_.w) * shown_.h / 100;
+    if (same_shape && ww >= want.w && wh >= want.h) return;
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+    SDL_SetWindowSize(window_, want.w, want.h);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+// Window coordinates to screen pixels, through where the screen was placed.
+void SdlHost::window_to_screen(int wx, int wy, int* x, int* y) {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    if (ww <= 0 || wh <= 0 || placed_.w <= 0 || placed_.h <= 0) {
+        *x = wx, *y = wy;
+        return;
+    }
+    const int64_t ox = int64_t(wx) * ow / ww, oy = int64_t(wy) * oh / wh;  // high-DPI outputs
+    *x = int(std::clamp<int64_t>((ox - placed_.x) * texture_w_ / placed_.w, 0, texture_w_ - 1));
+    *y = int(std::clamp<int64_t>((oy - placed_.y) * texture_h_ / placed_.h, 0, texture_h_ - 1));
+}
+
+void SdlHost::queue_button(uint8_t sdl_button, bool down) {
+    const int bit = kit_button(sdl_button);
+    if (!bit) return;
+    const int now = down ? buttons_ | bit : buttons_ & ~bit;
+    if (now == buttons_) return;
+    buttons_ = now;
+    button_changes_.push_back(now);
+    if (button_changes_.size() > BUTTON_CHANGES_MAX) button_changes_.pop_front();
+    deliver_buttons();
+}
+
+// One change per read of the program; the text screen has no pointer, so there the
+// buttons simply follow the device.
+void SdlHost::deliver_buttons() {
+    if (button_changes_.empty()) return;
+    if (bios::video_mode() != bios::VideoMode::graphics) {
+        kit::host_mouse_buttons(button_changes_.back());
+        button_changes_.clear();
+        return;
+    }
+    if (!kit::host_mouse_seen()) return;
+    kit::host_mouse_buttons(button_changes_.front());
+    button_changes_.pop_front();
 }
 
 void SdlHost::handle(const SDL_Event& e) {
@@ -277,29 +341,25 @@ void SdlHost::handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
         if (bios::video_mode() == bios::VideoMode::graphics) {
             int x, y;
-            frame_to_screen(e.motion.x, e.motion.y, &x, &y);
+            window_to_screen(e.motion.x, e.motion.y, &x, &y);
             host_pointer_x_ = x, host_pointer_y_ = y;
             kit::host_mouse_moved_to(x, y);
             if (kit::pointer_visible()) dirty_ = true;
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        uint32_t state = SDL_GetMouseState(nullptr, nullptr);
-        int buttons = 0;
-        if (state & SDL_BUTTON_LMASK) buttons |= kit::MOUSE_PICK;
-        if (state & SDL_BUTTON_RMASK) buttons |= kit::MOUSE_SECOND;
-        kit::host_mouse_buttons(buttons);
+    case SDL_MOUSEBUTTONUP:
+        queue_button(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
         break;
-    }
     default: break;
     }
 }
 
 void SdlHost::idle() {
     pause_audio_when_quiet();
+    deliver_buttons();
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, IDLE_WAIT_MS)) {
+    if (SDL_WaitEventTimeout(&e, button_changes_.empty() ? IDLE_WAIT_MS : BUTTONS_WAIT_MS)) {
         handle(e);
         while (SDL_PollEvent(&e)) handle(e);
     }
@@ -308,15 +368,18 @@ void SdlHost::idle() {
     // the next motion continues from where the kit's pointer is.
     int px, py;
     if (bios::video_mode() == bios::VideoMode::graphics && kit_pointer(&px, &py)) {
-        if ((px != host_pointer_x_ || py != host_pointer_y_) && logical_w_ && texture_w_ &&
+        if ((px != host_pointer_x_ || py != host_pointer_y_) && placed_.w && texture_w_ &&
             (SDL_GetWindowFlags(window_) & SDL_WINDOW_MOUSE_FOCUS)) {
             host_pointer_x_ = px, host_pointer_y_ = py;
-            float sx, sy;
-            SDL_RenderGetScale(renderer_, &sx, &sy);
-            SDL_Rect vp;
-            SDL_RenderGetViewport(renderer_, &vp);
-            int lx = px * logical_w_ / texture_w_, ly = py * logical_h_ / texture_h_;
-            SDL_WarpMouseInWindow(window_, int((vp.x + lx) * sx), int((vp.y + ly) * sy));
+            int ww = 0, wh = 0, ow = 0, oh = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+            if (ow > 0 && oh > 0) {
+                // The middle of the pixel, so that the motion it makes maps back onto it.
+                const int64_t ox = placed_.x + (2 * int64_t(px) + 1) * placed_.w / (2 * texture_w_);
+                const int64_t oy = placed_.y + (2 * int64_t(py) + 1) * placed_.h / (2 * texture_h_);
+                SDL_WarpMouseInWindow(window_, int(ox * ww / ow), int(oy * wh / oh));
+            }
         }
         if (px != shown_pointer_x_ || py != shown_pointer_y_ || !shown_pointer_) dirty_ = true;
     } else if (shown_pointer_) {
@@ -331,6 +394,7 @@ void SdlHost::pump() {
     if (now - last_pump_ < PUMP_EVERY_MS) return;
     in_pump_ = true;
     last_pump_ = now;
+    deliver_buttons();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     if (dirty_ && now - last_present_ >= PRESENT_EVERY_MS) present();
@@ -356,6 +420,17 @@ void SdlHost::pause_audio_when_quiet() {
     if (!done) return;
     SDL_PauseAudioDevice(audio_, 1);
     sounding_ = false;
+}
+
+// "PLAN.DWG - Virda": the host's own name of the file, as the user knows it.
+void SdlHost::showing(const char* dos_path) {
+    std::string title = program_title();
+    std::string host_path;
+    if (dos_path && *dos_path && dos::to_host_path(dos_path, host_path)) {
+        const size_t slash = host_path.find_last_of('/');
+        title = host_path.substr(slash == std::string::npos ? 0 : slash + 1) + " - " + title;
+    }
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
 }
 
 void SdlHost::shutdown(int) {
