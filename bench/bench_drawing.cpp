@@ -13,7 +13,8 @@
 #include "platform/program.h"
 #include "render/draw_ops.h"
 #include "render/render_state.h"
-#include "shell/shell_state.h"
+#include "services/shell_state.h"
+#include "shell/program_state.h"
 
 namespace virda::bench {
 
@@ -51,9 +52,7 @@ void write_drawing(test::DwgWriter& w, int display_id) {
     dos::init(setup);
     bios::reset();
     kit::reset();
-    reset_shell_state();
-    reset_display_state();
-    reset_drawing();
+    reset_program_state();
     compute_program_dir("Z:\\VIRDA.EXE", shell.program_dir, sizeof shell.program_dir);
     if (display_id != 0)
         kit::init_graphics(-display_id);

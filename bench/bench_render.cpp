@@ -12,7 +12,7 @@
 #include "render/fill.h"
 #include "render/lines.h"
 #include "render/render_state.h"
-#include "shell/shell_state.h"
+#include "services/shell_state.h"
 
 namespace {
 
@@ -40,16 +40,16 @@ void set_up() {
     lt.dash_count = 4;
     lt.dashes[0] = 0.5, lt.dashes[1] = -0.25, lt.dashes[2] = 0, lt.dashes[3] = -0.25;
     lt.pattern_length = 12;
-    tables.linetypes = bench_linetypes;
-    tables.linetype_count = 2;
+    render_tables.linetypes = bench_linetypes;
+    render_tables.linetype_count = 2;
     prepare_linetypes();
     entity_state.reset();
-    entity_state.entity_linetype = 1;
+    current_entity.entity_linetype = 1;
 }
 
 void tear_down() {
-    tables.linetypes = nullptr;
-    tables.linetype_count = 0;
+    render_tables.linetypes = nullptr;
+    render_tables.linetype_count = 0;
     kit::reset();
 }
 

@@ -39,9 +39,10 @@
 #include "render/render_state.h"
 #include "render/shx_font.h"
 #include "render/text_draw.h"
-#include "shell/messages.h"
+#include "services/messages.h"
 #include "shell/program_entry.h"
-#include "shell/shell_state.h"
+#include "shell/program_state.h"
+#include "services/shell_state.h"
 
 // The data folder of the source tree (VIRDA.DEV and the fonts).
 #ifndef VIRDA_FUZZ_DATA_DIR
@@ -145,24 +146,9 @@ struct FuzzMachine {
         con::reset();
         kit::reset();
         irq::reset();
-        reset_shell_state();
+        reset_program_state();
         compute_program_dir("Z:\\VIRDA.EXE", shell.program_dir, sizeof shell.program_dir);
         shell.program_path = "Z:\\VIRDA.EXE";
-        reset_config_state();
-        reset_device_catalogue();
-        reset_display_state();
-        tables.reset();
-        section.reset();
-        entity_state.reset();
-        reset_viewports();
-        reset_viewing();
-        reset_inserts();
-        render.reset();
-        shx.reset();
-        reset_font_state();
-        shape_state.reset();
-        set_line_output(nullptr);
-        set_font_message(message_pair);
     }
     // A file of the data folder copied into the program's directory.
     void copy_data_file(const char* name) {
@@ -268,8 +254,8 @@ inline int run_shx(const uint8_t* data, size_t size) {
         std::snprintf(styles[0].font_name, sizeof styles[0].font_name, "F");
         styles[0].values[0] = 0;  // height: the text's own
         styles[0].values[1] = 1;  // width factor
-        tables.styles = styles;
-        tables.style_count = 1;
+        render_tables.styles = styles;
+        render_tables.style_count = 1;
         if (open_font(0)) {
             opened = 1;
             char one[2] = {0, 0};
@@ -283,8 +269,8 @@ inline int run_shx(const uint8_t* data, size_t size) {
     } catch (const ProgramEnded&) {
     }
     close_font_files();
-    tables.styles = nullptr;
-    tables.style_count = 0;
+    render_tables.styles = nullptr;
+    render_tables.style_count = 0;
     return opened;
 }
 

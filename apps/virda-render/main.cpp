@@ -26,7 +26,7 @@
 #include "platform/program.h"
 #include "render/draw_ops.h"
 #include "render/render_state.h"
-#include "shell/shell_state.h"
+#include "services/shell_state.h"
 #include "render_tool.h"
 #include "viewer/zoom.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/messages.h"
-#include "shell/shell_state.h"
+#include "services/messages.h"
+#include "services/shell_state.h"
 
 namespace virda {
 

@@ -10,8 +10,8 @@
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/program.h"
-#include "shell/messages.h"
-#include "shell/shell_state.h"
+#include "services/messages.h"
+#include "services/shell_state.h"
 
 namespace virda {
 

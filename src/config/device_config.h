@@ -50,6 +50,8 @@ struct ConfigState {
 
 extern ConfigState config_state;
 void reset_config_state();
+// The configuration subsystem as a whole: this record, the device catalogue and the menu.
+void reset_config();
 
 // The default settings; also makes C: (3) the current drive.
 void set_defaults();

@@ -6,7 +6,7 @@
 #include "config/config_menu.h"
 #include "config/device_catalogue.h"
 #include "platform/bios.h"
-#include "shell/messages.h"
+#include "services/messages.h"
 
 namespace virda {
 

@@ -6,7 +6,7 @@
 #include "config/config_menu.h"
 #include "platform/bios.h"
 #include "platform/console.h"
-#include "shell/messages.h"
+#include "services/messages.h"
 
 namespace virda {
 

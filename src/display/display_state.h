@@ -13,5 +13,7 @@ struct DisplayState {
 
 extern DisplayState display_state;
 void reset_display_state();
+// The display subsystem as a whole: these facts and the line output (the kit's line again).
+void reset_display();
 
 }  // namespace virda

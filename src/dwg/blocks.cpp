@@ -9,7 +9,7 @@
 #include "geometry/inserts.h"
 #include "render/draw_ops.h"
 #include "render/transforms.h"
-#include "shell/messages.h"
+#include "services/messages.h"
 
 namespace virda {
 
@@ -71,7 +71,7 @@ int draw_block_copy(uint16_t number, const Placement& p, uint16_t layer, uint16_
 // A point of the insert's own coordinate system (its extrusion, when it has one) in world
 // coordinates.
 Vector3 placed(double x, double y, double z) {
-    if (entity_state.has_extrusion) entity_to_world(x, y, z);
+    if (current_entity.has_extrusion) entity_to_world(x, y, z);
     return {x, y, z};
 }
 
@@ -89,11 +89,11 @@ void decode_block_header(const EntityHeader& h) {
     f.pivot = f.origin;
     f.origin.x -= bx;
     f.origin.y -= by;
-    f.origin.z -= entity_state.entity_elevation;
+    f.origin.z -= current_entity.entity_elevation;
 }
 
 void decode_insert(const EntityHeader& h, WalkLevel& level) {
-    EntityState& e = entity_state;
+    EntityAttributes& e = current_entity;
     if (h.flags & INSERT_ATTRIBUTES_FOLLOW) {
         level.attributes_pending = 1;
         level.attribute_layer = h.layer;
@@ -194,7 +194,7 @@ void decode_attribute(const EntityHeader& h, WalkLevel& level) {
     // the drawing's own entities.
     const bool drawn = h.type == TYPE_ATTRIB ? !(attribute_flags & 0x01) : h.in_block == 0;
     if (drawn && draw_ops.draw_text) {
-        const EntityState& e = entity_state;
+        const EntityAttributes& e = current_entity;
         draw_ops.draw_text(static_cast<int16_t>(e.entity_colour), x, y, e.entity_elevation,
                            height, text, rotation, width_factor, generation, style);
     }
@@ -207,7 +207,7 @@ void decode_attribute(const EntityHeader& h, WalkLevel& level) {
 }
 
 void decode_dimension(const EntityHeader& h) {
-    EntityState& e = entity_state;
+    EntityAttributes& e = current_entity;
     const uint16_t number = stream_u16();
     skip_stream(drawing.is_r10 ? 40 : 32);
     double x = 0, y = 0;

@@ -65,6 +65,9 @@ struct Drawing {
 extern Drawing drawing;
 // Tests: forget everything without closing (close_drawing closes).
 void reset_drawing();
+// The reader as a whole, forgetting without closing: this record, the tables, the section
+// windows, the walk and the block nesting.
+void reset_dwg();
 
 // Opens a drawing for viewing: lock test (same name, extension DWK), exclusive open,
 // version check, header record and header variables, and the saved view fitted to the

@@ -31,7 +31,7 @@ void edge(const ScreenPoint& a, const ScreenPoint& b, uint16_t colour) {
 
 // The top of the thickness at a point: straight up, or along the extrusion.
 Vector3 thickness_top(const Vector3& p) {
-    const EntityState& e = entity_state;
+    const EntityAttributes& e = current_entity;
     Vector3 top = p;
     if (e.has_extrusion) {
         Vector3 t{0, 0, e.entity_thickness};
@@ -44,7 +44,7 @@ Vector3 thickness_top(const Vector3& p) {
 }
 
 void draw_line_entity(uint16_t colour, Vector3 p1, Vector3 p2, int in_block) {
-    const bool thick = entity_state.has_thickness;
+    const bool thick = current_entity.has_thickness;
     const Vector3 top = thick ? thickness_top(p1) : Vector3{};
     const double repetitions = line_to_screen(p1.x, p1.y, p1.z, p2.x, p2.y, p2.z, in_block != 0);
     if (thick) thickness_offset(top.x, top.y, top.z, p1.x, p1.y, in_block != 0);
@@ -55,7 +55,7 @@ void draw_line_entity(uint16_t colour, Vector3 p1, Vector3 p2, int in_block) {
 void draw_solid_entity(uint16_t colour, Vector3 c1, Vector3 c2, Vector3 c3, Vector3 c4,
                        int in_block) {
     Vector3* corners[] = {&c1, &c2, &c3, &c4};
-    const EntityState& e = entity_state;
+    const EntityAttributes& e = current_entity;
     Vector3 top;
     if (e.has_thickness) top = {c1.x, c1.y, e.entity_elevation + e.entity_thickness};
     for (Vector3* c : corners) {

@@ -19,7 +19,7 @@
 #include "render/draw_ops.h"
 #include "render/lines.h"
 #include "render/text_draw.h"
-#include "shell/messages.h"
+#include "services/messages.h"
 
 namespace virda {
 
@@ -114,7 +114,7 @@ Vector3 read_point(const Record& r) {
     Vector3 p;
     p.x = stream_f64();
     p.y = stream_f64();
-    p.z = r.points_3d ? stream_f64() : entity_state.entity_elevation;
+    p.z = r.points_3d ? stream_f64() : current_entity.entity_elevation;
     return p;
 }
 
@@ -122,7 +122,7 @@ Vector3 read_point_2d() {
     Vector3 p;
     p.x = stream_f64();
     p.y = stream_f64();
-    p.z = entity_state.entity_elevation;
+    p.z = current_entity.entity_elevation;
     return p;
 }
 
@@ -143,7 +143,7 @@ void read_circle(const Record& r) {
     Vector3 c = read_point_2d();
     const double radius = stream_f64();
     extrusion_if(r.opts & 0x01);
-    draw_ops.draw_arc(static_cast<int16_t>(entity_state.entity_colour), c.x, c.y, radius, 0,
+    draw_ops.draw_arc(static_cast<int16_t>(current_entity.entity_colour), c.x, c.y, radius, 0,
                       FULL_CIRCLE, r.in_block != 0, 1, 0);
 }
 
@@ -155,7 +155,7 @@ void read_arc(const Record& r) {
     double s, sweep;
     arc_start_and_sweep(start, end, s, sweep);
     extrusion_if(r.opts & 0x01);
-    draw_ops.draw_arc(static_cast<int16_t>(entity_state.entity_colour), c.x, c.y, radius, s, sweep,
+    draw_ops.draw_arc(static_cast<int16_t>(current_entity.entity_colour), c.x, c.y, radius, s, sweep,
                       r.in_block != 0, 0, 0);
 }
 
@@ -169,7 +169,7 @@ void read_shape(const Record& r) {
     extrusion_if(r.opts & 0x10);
     // Shapes need the shape files: they are drawn only while the text slot reads them.
     if (draw_ops.draw_text != draw_text_shapes) return;
-    draw_ops.draw_text(static_cast<int16_t>(entity_state.entity_colour), at.x, at.y, at.z, size,
+    draw_ops.draw_text(static_cast<int16_t>(current_entity.entity_colour), at.x, at.y, at.z, size,
                        text, rotation, 1, 0, style);
 }
 
@@ -193,12 +193,12 @@ void read_text(const Record& r) {
         read_point_2d();
     }
     extrusion_if(r.opts & 0x80);
-    draw_ops.draw_text(static_cast<int16_t>(entity_state.entity_colour), at.x, at.y, at.z, height,
+    draw_ops.draw_text(static_cast<int16_t>(current_entity.entity_colour), at.x, at.y, at.z, height,
                        text.get(), rotation, width_factor, generation, style);
 }
 
 void decode_body(const Record& r) {
-    const uint16_t colour = entity_state.entity_colour;
+    const uint16_t colour = current_entity.entity_colour;
     switch (r.type) {
     case TYPE_LINE: {
         const Vector3 a = read_point(r);
@@ -252,7 +252,7 @@ bool walk_interrupted() { return !entity_state.measuring && bios::key_waiting();
 
 int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
                   uint16_t inherited_colour, int by_block_linetype) {
-    EntityState& e = entity_state;
+    EntityAttributes& e = current_entity;
     const bool sets_pen = platform::variant() == platform::Variant::virda;
     // A walk that does not go round meets each record once, and a record is at least its
     // header long: more records than that means jumps that lead back.
@@ -275,7 +275,7 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
         }
         uint8_t h[ENTITY_HEADER_SIZE];
         read_stream(h, sizeof h);
-        ++e.records_read;
+        ++entity_state.records_read;
         const uint8_t type = h[0] & 0x7F;
         const uint8_t flags = h[1];
         const uint16_t length = le_u16(h + 2);
@@ -404,7 +404,7 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
     }
     finish_open_polyline(level.polyline, level.polyline.last_colour, in_block);
     if (sets_pen) kit::pen_color(default_pen_colour());
-    e.walk_end = end;
+    entity_state.walk_end = end;
     return end == WALK_SECTION_END || end == WALK_BLOCK_END;
 }
 

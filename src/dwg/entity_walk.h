@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "geometry/vector.h"
+#include "render/entity_attributes.h"
 
 namespace virda {
 
@@ -19,16 +20,9 @@ enum WalkEnd : uint8_t {
     WALK_COPIES_SPENT,     // the walk drew as many block copies as one walk may
 };
 
-// Set afresh for each entity; the rendering operations read it.
+// The walk's own bookkeeping; what each entity hands the drawers is current_entity
+// (render/entity_attributes.h), set afresh for every entity.
 struct EntityState {
-    uint16_t entity_colour = 0;  // display colour (virdaadi: AutoCAD number)
-    uint8_t entity_linetype = 0;
-    double entity_elevation = 0;
-    double entity_thickness = 0;
-    uint8_t has_thickness = 0;
-    Vector3 entity_extrusion;
-    uint8_t has_extrusion = 0;
-
     WalkEnd walk_end = WALK_SECTION_END;  // of the outermost walk that ended last
     uint8_t measuring = 0;                // a walk for the extents only: keys do not stop it
     uint32_t records_read = 0;            // entity records met by walks since the reset

@@ -2,15 +2,28 @@
 #include <cstring>
 
 #include "display/display_state.h"
+#include "dwg/blocks.h"
 #include "dwg/drawing.h"
+#include "dwg/entity_walk.h"
+#include "dwg/section_windows.h"
+#include "dwg/tables.h"
 #include "dwg/extents.h"
-#include "shell/messages.h"
+#include "render/render_tables.h"
+#include "services/messages.h"
 
 namespace virda {
 
 Drawing drawing;
 
 void reset_drawing() { drawing = Drawing{}; }
+
+void reset_dwg() {
+    tables.reset();
+    section.reset();
+    reset_drawing();
+    entity_state.reset();
+    block_nesting.reset();
+}
 
 namespace {
 
@@ -78,6 +91,7 @@ void read_header_variables(int use_saved_view) {
     }
     skip(74);
     if (read_exact(b, 8)) d.ltscale = f64_at(b);
+    render_tables.ltscale = d.ltscale;
     skip(18);
     if (read_exact(b, 24)) d.view_aspect = f64_at(b + 16);
     skip(6 * 32 + 21);

@@ -19,7 +19,7 @@
 #include "render/lines.h"
 #include "render/render_state.h"
 #include "render/transforms.h"
-#include "shell/messages.h"
+#include "services/messages.h"
 
 namespace virda {
 
@@ -107,7 +107,7 @@ bool join_straight(PolylineState& p) {
 }
 
 Vector3 to_world(double x, double y, double z) {
-    if (entity_state.has_extrusion) entity_to_world(x, y, z);
+    if (current_entity.has_extrusion) entity_to_world(x, y, z);
     return {x, y, z};
 }
 
@@ -116,7 +116,7 @@ void draw_wide_straight(const PolylineState& p, uint16_t colour, int in_block) {
     const double z0 = p.slots[0].z, z1 = p.slots[1].z;
     Vector3 sr = to_world(c.sr_x, c.sr_y, z0), er = to_world(c.er_x, c.er_y, z1);
     Vector3 sl = to_world(c.sl_x, c.sl_y, z0), el = to_world(c.el_x, c.el_y, z1);
-    const EntityState& e = entity_state;
+    const EntityAttributes& e = current_entity;
     Vector3 top = sr;
     if (e.has_thickness) {
         if (e.has_extrusion) {
@@ -141,7 +141,7 @@ void draw_wide_straight(const PolylineState& p, uint16_t colour, int in_block) {
 // straight segment that follows.
 bool draw_curved(PolylineState& p, uint16_t colour, int in_block) {
     VertexSlot &s0 = p.slots[0], &s1 = p.slots[1], &s2 = p.slots[2];
-    entity_state.entity_elevation = s0.z;
+    current_entity.entity_elevation = s0.z;
     const double b = s0.bulge;
     const double half = 2 * std::atan(std::fabs(b));
     const double dx = s1.x - s0.x, dy = s1.y - s0.y;
@@ -198,8 +198,8 @@ bool sets_pen() { return platform::variant() == platform::Variant::virda; }
 
 // The entity's thickness for what the polyline draws now is the polyline entity's.
 void use_polyline_thickness(const PolylineState& p) {
-    entity_state.entity_thickness = p.thickness;
-    entity_state.has_thickness = p.thickness != 0;
+    current_entity.entity_thickness = p.thickness;
+    current_entity.has_thickness = p.thickness != 0;
 }
 
 void clear_polyline(PolylineState& p) { p = PolylineState{}; }
@@ -210,7 +210,7 @@ void mesh_line(const double* a, const double* b, uint16_t colour) {
 }
 
 void decode_polyline(const EntityHeader& h, PolylineState& p) {
-    const EntityState& e = entity_state;
+    const EntityAttributes& e = current_entity;
     if (p.open) finish_open_polyline(p, p.last_colour, h.in_block);
     clear_polyline(p);
     uint8_t flags = 0;
@@ -274,7 +274,7 @@ void mesh_vertex(PolylineState& p, double x, double y, double z, uint16_t colour
 }
 
 void decode_vertex(const EntityHeader& h, PolylineState& p) {
-    const EntityState& e = entity_state;
+    const EntityAttributes& e = current_entity;
     const double x = stream_f64();
     const double y = stream_f64();
     const double z = e.entity_elevation;
@@ -382,7 +382,7 @@ void end_sequence(PolylineState& p, uint16_t colour, int in_block, bool layer_vi
         }
     }
     clear_polyline(p);
-    entity_state.has_extrusion = 0;
+    current_entity.has_extrusion = 0;
 }
 
 }  // namespace
@@ -436,7 +436,7 @@ void decode_polyline_entity(const EntityHeader& h, PolylineState& p, uint8_t& at
     case TYPE_VERTEX: decode_vertex(h, p); break;
     case TYPE_END_SEQUENCE:
         skip_stream(4);
-        end_sequence(p, entity_state.entity_colour, h.in_block, layer_at(h.layer).visible != 0);
+        end_sequence(p, current_entity.entity_colour, h.in_block, layer_at(h.layer).visible != 0);
         attributes_pending = 0;
         break;
     default: break;

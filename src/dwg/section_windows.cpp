@@ -5,7 +5,7 @@
 #include "dwg/drawing.h"
 #include "dwg/entity_walk.h"
 #include "platform/dos.h"
-#include "shell/messages.h"
+#include "services/messages.h"
 
 namespace virda {
 
@@ -141,8 +141,8 @@ void skip_stream(uint32_t n) { seek_stream(section.position + n); }
 void read_extrusion() {
     uint8_t b[24];
     read_stream(b, sizeof b);
-    entity_state.entity_extrusion = {le_f64(b), le_f64(b + 8), le_f64(b + 16)};
-    entity_state.has_extrusion = 1;
+    current_entity.entity_extrusion = {le_f64(b), le_f64(b + 8), le_f64(b + 16)};
+    current_entity.has_extrusion = 1;
 }
 
 uint8_t stream_u8() {

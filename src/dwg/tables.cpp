@@ -57,10 +57,10 @@ uint32_t record_offset(uint32_t start, uint16_t record_size, uint32_t index) {
 int allocate_tables() {
     free_tables();
     const DrawingHeader& h = drawing.header;
-    tables.linetype_count = h.linetype_table.count ? h.linetype_table.count : 1;
+    render_tables.linetype_count = h.linetype_table.count ? h.linetype_table.count : 1;
     tables.layer_count = h.layer_table.count;
     tables.block_count = h.block_table.count;
-    tables.style_count = h.style_table.count;
+    render_tables.style_count = h.style_table.count;
     tables.visible_layer_count = tables.named_block_count = 0;
     tables.file_size = UINT32_MAX;
     // The header variables are read on from where the stream stands: put it back.
@@ -72,12 +72,12 @@ int allocate_tables() {
             dos::fseek(f, here, 0);
         }
     }
-    tables.linetypes = allocate_records<LinetypeRecord>(tables.linetype_count);
+    render_tables.linetypes = allocate_records<LinetypeRecord>(render_tables.linetype_count);
     tables.layers = allocate_records<LayerRecord>(tables.layer_count);
     tables.blocks = allocate_records<BlockRecord>(tables.block_count);
-    tables.styles = allocate_records<StyleRecord>(tables.style_count);
-    if (!tables.linetypes || (tables.layer_count && !tables.layers) ||
-        (tables.block_count && !tables.blocks) || (tables.style_count && !tables.styles)) {
+    render_tables.styles = allocate_records<StyleRecord>(render_tables.style_count);
+    if (!render_tables.linetypes || (tables.layer_count && !tables.layers) ||
+        (tables.block_count && !tables.blocks) || (render_tables.style_count && !render_tables.styles)) {
         free_tables();
         return 0;
     }
@@ -85,30 +85,30 @@ int allocate_tables() {
 }
 
 void free_tables() {
-    for (uint16_t i = 0; tables.styles && i < tables.style_count; ++i) {
-        if (tables.styles[i].font_file) dos::fclose(tables.styles[i].font_file);
+    for (uint16_t i = 0; render_tables.styles && i < render_tables.style_count; ++i) {
+        if (render_tables.styles[i].font_file) dos::fclose(render_tables.styles[i].font_file);
     }
-    delete[] tables.linetypes;
+    delete[] render_tables.linetypes;
     delete[] tables.layers;
     delete[] tables.blocks;
-    delete[] tables.styles;
-    tables.linetypes = nullptr;
+    delete[] render_tables.styles;
+    render_tables.linetypes = nullptr;
     tables.layers = nullptr;
     tables.blocks = nullptr;
-    tables.styles = nullptr;
-    tables.linetype_count = tables.layer_count = tables.block_count = tables.style_count = 0;
+    render_tables.styles = nullptr;
+    render_tables.linetype_count = tables.layer_count = tables.block_count = render_tables.style_count = 0;
 }
 
 void read_linetypes() {
-    if (!tables.linetypes) return;
+    if (!render_tables.linetypes) return;
     const TableDescriptor& t = drawing.header.linetype_table;
-    for (uint32_t i = 1; i < tables.linetype_count; ++i) {
+    for (uint32_t i = 1; i < render_tables.linetype_count; ++i) {
         const uint32_t at = record_offset(t.start, t.record_size, i);
         uint8_t record[LINETYPE_FIXED_SIZE];
         read_at(at, record, sizeof record);
         const uint32_t gap = after_name_gap();
         const uint8_t* fixed = record + gap;  // fields after the name at their old places
-        LinetypeRecord& r = tables.linetypes[i];
+        LinetypeRecord& r = render_tables.linetypes[i];
         // The record has room for 12 dashes; a file announcing more keeps the first 12.
         const int count = fixed[82] < LINETYPE_MAX_DASHES ? fixed[82] : LINETYPE_MAX_DASHES;
         r.dash_count = static_cast<uint8_t>(count);
@@ -121,7 +121,7 @@ void read_linetypes() {
         }
     }
     // The first linetype always draws continuous, whatever the file says.
-    LinetypeRecord& first = tables.linetypes[0];
+    LinetypeRecord& first = render_tables.linetypes[0];
     first = LinetypeRecord{};
     first.dash_count = 1;
     first.pattern_length = 1.0;
@@ -175,10 +175,10 @@ void read_blocks() {
 
 void read_styles() {
     const TableDescriptor& t = drawing.header.style_table;
-    for (uint32_t i = 0; i < tables.style_count; ++i) {
+    for (uint32_t i = 0; i < render_tables.style_count; ++i) {
         uint8_t b[STYLE_RECORD_SIZE];
         read_at(record_offset(t.start, t.record_size, i), b, sizeof b);
-        StyleRecord& r = tables.styles[i];
+        StyleRecord& r = render_tables.styles[i];
         r.flags = b[0];
         const uint8_t* f = b + after_name_gap();
         for (int k = 0; k < 3; ++k) r.values[k] = le_f64(f + 33 + 8 * k);
@@ -205,11 +205,11 @@ const LayerRecord& layer_at(uint16_t index) {
 }
 
 uint8_t checked_linetype(uint16_t index) {
-    return index < tables.linetype_count ? static_cast<uint8_t>(index) : 0;
+    return index < render_tables.linetype_count ? static_cast<uint8_t>(index) : 0;
 }
 
 uint8_t checked_style(uint16_t index) {
-    return index < tables.style_count ? static_cast<uint8_t>(index) : 0;
+    return index < render_tables.style_count ? static_cast<uint8_t>(index) : 0;
 }
 
 bool has_wide_layout() { return std::memcmp(drawing.version, "AC1009", 6) >= 0; }

@@ -4,23 +4,9 @@
 #include <cstdint>
 
 #include "platform/dos.h"
+#include "render/render_tables.h"
 
 namespace virda {
-
-inline constexpr int LINETYPE_MAX_DASHES = 12;
-inline constexpr int TABLE_NAME_SIZE = 32;
-inline constexpr int STYLE_FONT_DATA_SIZE = 1032;
-
-struct LinetypeRecord {
-    uint8_t dash_count = 0;
-    double pattern_length = 0;
-    double pattern_pixels = 0;  // set for the current viewport by the renderer
-    // Divided by the pattern length when that is above 0, else as read.
-    double dashes[LINETYPE_MAX_DASHES] = {};
-    double dash_pixels[LINETYPE_MAX_DASHES] = {};  // renderer
-    double unit_length = 0;                        // renderer: pattern length times ltscale
-    uint8_t has_dash = 0;                          // renderer
-};
 
 struct LayerRecord {
     uint8_t visible = 0;
@@ -35,30 +21,19 @@ struct BlockRecord {
     uint32_t definition = 0;              // file offset of the block header entity
 };
 
-struct StyleRecord {
-    uint8_t flags = 0;
-    char font_name[TABLE_NAME_SIZE + 1] = {};  // upper case, without its extension
-    double values[3] = {};                     // in file order; the text renderer reads them
-    uint8_t generation = 0;
-    uint8_t font_data[STYLE_FONT_DATA_SIZE] = {};  // filled by the shape-file loader
-    uint8_t loaded = 0;
-    dos::Stream* font_file = nullptr;
-};
-
 // One set, allocated when a drawing opens and freed when it closes. The counts are those of
 // the header, except that a drawing without linetypes still gets the continuous record 0.
+// The linetypes and styles are the renderer's to draw with: they live in render_tables.
 struct DrawingTables {
-    LinetypeRecord* linetypes = nullptr;
     LayerRecord* layers = nullptr;
     BlockRecord* blocks = nullptr;
-    StyleRecord* styles = nullptr;
-    uint16_t linetype_count = 0, layer_count = 0, block_count = 0, style_count = 0;
+    uint16_t layer_count = 0, block_count = 0;
     uint16_t visible_layer_count = 0;  // layers not purged
     uint16_t named_block_count = 0;    // blocks whose name does not begin with "*"
     // The drawing's size when the tables were allocated: records that a damaged header puts
     // beyond the end are left zero without being read one by one.
     uint32_t file_size = UINT32_MAX;
-    void reset();                      // frees and forgets everything
+    void reset();                      // frees and forgets everything, render_tables too
 };
 
 extern DrawingTables tables;

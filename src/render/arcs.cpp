@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dwg/entity_walk.h"
-#include "dwg/tables.h"
+#include "render/entity_attributes.h"
+#include "render/render_tables.h"
 #include "geometry/view.h"
 #include "geometry/viewport.h"
 #include "render/draw_ops.h"
@@ -36,23 +36,23 @@ struct Screen {
 };
 
 Screen to_screen_at_elevation(Pt2 p, bool with_inserts) {
-    double x = p.x, y = p.y, z = entity_state.entity_elevation;
-    if (entity_state.has_extrusion) entity_to_world(x, y, z);
+    double x = p.x, y = p.y, z = current_entity.entity_elevation;
+    if (current_entity.has_extrusion) entity_to_world(x, y, z);
     to_screen(x, y, z, with_inserts);
     return {x, y, pixel_to_int32(x), pixel_to_int32(y)};
 }
 
 // With a thickness, the screen offset of its vector at p (whose screen position is s).
 void thickness_at(Pt2 p, const Screen& s, bool with_inserts) {
-    if (!entity_state.has_thickness) return;
-    double x = p.x, y = p.y, z = entity_state.entity_elevation + entity_state.entity_thickness;
-    if (entity_state.has_extrusion) entity_to_world(x, y, z);
+    if (!current_entity.has_thickness) return;
+    double x = p.x, y = p.y, z = current_entity.entity_elevation + current_entity.entity_thickness;
+    if (current_entity.has_extrusion) entity_to_world(x, y, z);
     thickness_offset(x, y, z, s.x, s.y, with_inserts);
 }
 
 void chord(const Screen& a, const Screen& b, int16_t colour) {
     draw_ops.draw_line_solid(a.ix, a.iy, b.ix, b.iy, colour);
-    if (entity_state.has_thickness) draw_thickness_edge(a.ix, a.iy, b.ix, b.iy, colour);
+    if (current_entity.has_thickness) draw_thickness_edge(a.ix, a.iy, b.ix, b.iy, colour);
 }
 
 void band(const Screen& o1, const Screen& o2, const Screen& i1, const Screen& i2, int16_t colour) {
@@ -116,7 +116,7 @@ struct ArcPattern {
 int set_up_pattern(ArcPattern& p, double radius, double sweep, bool with_inserts, int n,
                    bool full_circle) {
     const LinetypeRecord* lt = current_linetype();
-    if (entity_state.entity_linetype == 0 || !lt || lt->dash_count == 0) return 0;
+    if (current_entity.entity_linetype == 0 || !lt || lt->dash_count == 0) return 0;
     const double rr = with_inserts ? radius * insert_scale() : radius;
     const double delta = sweep / n;
     const double c = rr * std::sqrt((std::cos(delta) - 1) * (std::cos(delta) - 1) +

@@ -8,8 +8,11 @@
 
 namespace virda {
 
-// Usable before init_draw_ops: the plain drawers.
-DrawOps draw_ops{draw_text_plain, draw_line_solid, draw_arc_plain, draw_wide_arc_plain};
+DrawOps plain_draw_ops() {
+    return DrawOps{draw_text_plain, draw_line_solid, draw_arc_plain, draw_wide_arc_plain};
+}
+
+DrawOps draw_ops = plain_draw_ops();
 
 void init_draw_ops() {
     // virdaadi's line request is installed below draw_line_solid (set_line_output), so the

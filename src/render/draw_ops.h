@@ -33,6 +33,9 @@ struct DrawOps {
 
 extern DrawOps draw_ops;
 
+// The plain drawers, which the table holds before init_draw_ops.
+DrawOps plain_draw_ops();
+
 // At start-up, after the settings are in place: the solid line, then the slots chosen by the
 // settings, and the arc thresholds.
 void init_draw_ops();

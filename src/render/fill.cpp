@@ -8,7 +8,7 @@
 #include "geometry/viewport.h"
 #include "render/draw_ops.h"
 #include "render/render_state.h"
-#include "shell/shell_state.h"
+#include "services/shell_state.h"
 
 namespace virda {
 

@@ -4,15 +4,14 @@
 #include <cmath>
 #include <limits>
 
-#include "dwg/drawing.h"
-#include "dwg/entity_walk.h"
-#include "dwg/tables.h"
+#include "render/entity_attributes.h"
+#include "render/render_tables.h"
 #include "geometry/view.h"
 #include "geometry/viewport.h"
 #include "render/draw_ops.h"
 #include "render/fill.h"
 #include "render/render_state.h"
-#include "shell/shell_state.h"
+#include "services/shell_state.h"
 
 namespace virda {
 
@@ -53,7 +52,7 @@ void solid(Pt a, Pt b, int16_t colour) {
 
 void piece_with_edge(Pt a, Pt b, int16_t colour) {
     solid(a, b, colour);
-    if (entity_state.has_thickness) draw_thickness_edge(a.x, a.y, b.x, b.y, colour);
+    if (current_entity.has_thickness) draw_thickness_edge(a.x, a.y, b.x, b.y, colour);
 }
 
 // The positions (in repetitions, measured from the start) at which side s is inside the
@@ -162,7 +161,7 @@ double walk_repetitions(const LinetypeRecord& lt, double a0, const RepetitionPla
 }
 
 int linetype_query(double* pattern_pixels, double* unit_length) {
-    if (!render.linetypes_enabled || entity_state.entity_linetype == 0) return 0;
+    if (!render.linetypes_enabled || current_entity.entity_linetype == 0) return 0;
     const LinetypeRecord* lt = current_linetype();
     if (!lt) return 0;
     *pattern_pixels = lt->pattern_pixels;
@@ -173,10 +172,10 @@ int linetype_query(double* pattern_pixels, double* unit_length) {
 }  // namespace
 
 LinetypeRecord* current_linetype() {
-    if (!tables.linetypes || entity_state.entity_linetype >= tables.linetype_count) {
+    if (!render_tables.linetypes || current_entity.entity_linetype >= render_tables.linetype_count) {
         return nullptr;
     }
-    return &tables.linetypes[entity_state.entity_linetype];
+    return &render_tables.linetypes[current_entity.entity_linetype];
 }
 
 void install_linetype_query() {
@@ -184,12 +183,12 @@ void install_linetype_query() {
 }
 
 void prepare_linetypes() {
-    if (!tables.linetypes) return;
+    if (!render_tables.linetypes) return;
     const double scale_y = viewport_now().scale_y;
-    for (int i = 0; i < tables.linetype_count; ++i) {
-        LinetypeRecord& lt = tables.linetypes[i];
+    for (int i = 0; i < render_tables.linetype_count; ++i) {
+        LinetypeRecord& lt = render_tables.linetypes[i];
         lt.has_dash = 0;
-        lt.unit_length = lt.pattern_length * drawing.ltscale;
+        lt.unit_length = lt.pattern_length * render_tables.ltscale;
         // Only scale_y enters, also where x and y scale differ.
         lt.pattern_pixels = lt.unit_length * scale_y;
         const int k = std::min<int>(lt.dash_count, LINETYPE_MAX_DASHES);
@@ -281,7 +280,7 @@ void draw_wide_segment(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t c
 void draw_quad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
                int32_t y4, int16_t colour) {
     const bool filled =
-        render.area_fills_enabled && !viewing.view_3d && !entity_state.has_extrusion;
+        render.area_fills_enabled && !viewing.view_3d && !current_entity.has_extrusion;
     if (filled) fill_quad(x1, y1, x2, y2, x4, y4, x3, y3, colour);
     const Pt p1{x1, y1}, p2{x2, y2}, p3{x3, y3}, p4{x4, y4};
     if (!filled || !shell.graphics_active) {
@@ -290,7 +289,7 @@ void draw_quad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32
         solid(p1, p3, colour);
         solid(p2, p4, colour);
     }
-    if (entity_state.has_thickness) {
+    if (current_entity.has_thickness) {
         draw_thickness_edge(x1, y1, x2, y2, colour);
         draw_thickness_edge(x3, y3, x4, y4, colour);
         draw_thickness_edge(x1, y1, x3, y3, colour);

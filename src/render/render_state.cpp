@@ -2,14 +2,30 @@
 
 #include "render/arcs.h"
 #include "render/draw_ops.h"
+#include "render/entity_attributes.h"
+#include "render/render_tables.h"
+#include "render/shx_font.h"
+#include "render/text_draw.h"
 
 namespace virda {
 
 RenderState render;
+EntityAttributes current_entity;
+RenderTables render_tables;
 
 void RenderState::reset() {
     *this = RenderState{};
     set_arc_resolution();
+}
+
+void reset_render() {
+    render.reset();
+    current_entity = EntityAttributes{};
+    draw_ops = plain_draw_ops();
+    shx.reset();
+    reset_font_state();
+    shape_state.reset();
+    set_font_message(nullptr);
 }
 
 void set_render_settings(uint8_t linetypes_enabled, uint8_t shape_text_enabled,

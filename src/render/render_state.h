@@ -23,6 +23,10 @@ struct RenderState {
 
 extern RenderState render;
 
+// The renderer as a whole: this record, the entity being drawn, the drawing operation table,
+// the shape-file reader and the text drawers, the font message hook cleared.
+void reset_render();
+
 // The four settings from the configuration (any nonzero value is on); reselects the table
 // slots and the arc thresholds they govern.
 void set_render_settings(uint8_t linetypes_enabled, uint8_t shape_text_enabled,

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dwg/tables.h"
+#include "render/render_tables.h"
 #include "geometry/viewport.h"
 #include "platform/dos.h"
 #include "platform/program.h"
@@ -62,12 +62,12 @@ dos::Stream* search_font_file(const char* font_name) {
 
 // Closes the first open file from next_close on, wrapping at the style count.
 void close_one_font_file() {
-    int count = tables.style_count;
+    int count = render_tables.style_count;
     if (count == 0) return;
     if (shx.next_close >= count) shx.next_close = 0;
     for (int k = 0; k < count; ++k) {
         int i = (shx.next_close + k) % count;
-        StyleRecord& s = tables.styles[i];
+        StyleRecord& s = render_tables.styles[i];
         if (!s.font_file) continue;
         dos::fclose(s.font_file);
         s.font_file = nullptr;
@@ -83,14 +83,14 @@ void close_one_font_file() {
 // shapes past 255) are left out; their bytes still count for the place of the ones after them.
 void index_shape(uint8_t style, uint16_t number, uint32_t offset, uint16_t length) {
     if (number >= SHAPE_COUNT || length == 0) return;
-    set_shape_offset(tables.styles[style], number, offset);
+    set_shape_offset(render_tables.styles[style], number, offset);
     shx.shape_lengths[style][number] = length;
 }
 
 // The "shapes 1.0" form: the count at 28, an index of (number, length) pairs, then the
 // definitions in index order. True when it is a text font (first shape number 0).
 bool read_shapes_index(uint8_t style, const uint8_t* header) {
-    dos::Stream* f = tables.styles[style].font_file;
+    dos::Stream* f = render_tables.styles[style].font_file;
     uint16_t first_shape = le16(header + 24);
     uint16_t shape_count = le16(header + 28);
     uint32_t running = SHX_HEADER_SIZE + 4u * shape_count;
@@ -112,7 +112,7 @@ bool read_shapes_index(uint8_t style, const uint8_t* header) {
 // The entries are found by walking the file, so every length is held to what the file has:
 // a cut entry keeps the bytes that are there and ends the walk.
 void read_unifont_index(uint8_t style) {
-    dos::Stream* f = tables.styles[style].font_file;
+    dos::Stream* f = render_tables.styles[style].font_file;
     if (dos::fseek(f, 0, 2) != 0) return;
     long end = dos::ftell(f);
     uint8_t head[6];
@@ -142,7 +142,7 @@ void read_unifont_index(uint8_t style) {
 // Reads the index of the style's open file into its record. A short or damaged file gives
 // fewer shapes, never a read outside what the file holds.
 void read_font_index(uint8_t style) {
-    StyleRecord& s = tables.styles[style];
+    StyleRecord& s = render_tables.styles[style];
     uint16_t* lengths = shx.shape_lengths[style];
     std::memset(lengths, 0, sizeof shx.shape_lengths[style]);
     for (int i = 0; i < SHAPE_COUNT; ++i) set_shape_offset(s, i, 0);
@@ -233,32 +233,32 @@ void reset_font_state() {
 }
 
 void close_font_files() {
-    for (uint16_t i = 0; tables.styles && i < tables.style_count; ++i) {
-        if (tables.styles[i].font_file) dos::fclose(tables.styles[i].font_file);
-        tables.styles[i].font_file = nullptr;
+    for (uint16_t i = 0; render_tables.styles && i < render_tables.style_count; ++i) {
+        if (render_tables.styles[i].font_file) dos::fclose(render_tables.styles[i].font_file);
+        render_tables.styles[i].font_file = nullptr;
     }
     reset_font_state();
 }
 
 double font_scale(uint8_t style) {
     double v = 1.0;
-    if (tables.styles && style < tables.style_count) {
-        std::memcpy(&v, tables.styles[style].font_data, SCALE_BYTES);
+    if (render_tables.styles && style < render_tables.style_count) {
+        std::memcpy(&v, render_tables.styles[style].font_data, SCALE_BYTES);
     }
     return v;
 }
 
 uint32_t shape_offset(uint8_t style, int shape) {
     uint32_t v = 0;
-    if (tables.styles && style < tables.style_count && shape >= 0 && shape < SHAPE_COUNT) {
-        std::memcpy(&v, tables.styles[style].font_data + SCALE_BYTES + 4 * shape, 4);
+    if (render_tables.styles && style < render_tables.style_count && shape >= 0 && shape < SHAPE_COUNT) {
+        std::memcpy(&v, render_tables.styles[style].font_data + SCALE_BYTES + 4 * shape, 4);
     }
     return v;
 }
 
 int open_font(uint8_t style) {
-    if (!tables.styles || style >= tables.style_count) return 0;
-    StyleRecord& s = tables.styles[style];
+    if (!render_tables.styles || style >= render_tables.style_count) return 0;
+    StyleRecord& s = render_tables.styles[style];
     // The style's height says that an earlier search failed.
     if (s.values[0] < 0) return 0;
 
@@ -284,8 +284,8 @@ int open_font(uint8_t style) {
 
 int read_shape_bytes(int shape, uint8_t* out, int size) {
     uint8_t style = shx.loaded_style;
-    if (style == NO_LOADED_STYLE || !tables.styles || style >= tables.style_count) return 0;
-    StyleRecord& s = tables.styles[style];
+    if (style == NO_LOADED_STYLE || !render_tables.styles || style >= render_tables.style_count) return 0;
+    StyleRecord& s = render_tables.styles[style];
     uint32_t offset = shape_offset(style, shape);
     if (!s.font_file || offset == 0 || size <= 0) return 0;
     int length = shx.shape_lengths[style][shape];

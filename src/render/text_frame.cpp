@@ -1,7 +1,7 @@
 #include "render/text_frame.h"
 
 #include "display/line.h"
-#include "dwg/entity_walk.h"
+#include "render/entity_attributes.h"
 #include "geometry/inserts.h"
 #include "geometry/vector.h"
 #include "geometry/view.h"
@@ -16,17 +16,17 @@ void push_text_frame(double x, double y, double z, double sx, double sy, double 
     if (generation & GENERATION_BACKWARDS) sx = -sx;
     if (generation & GENERATION_UPSIDE_DOWN) sy = -sy;
     Vector3 p{x, y, z};
-    if (entity_state.has_extrusion) extrusion_to_world(p, p, entity_state.entity_extrusion);
+    if (current_entity.has_extrusion) extrusion_to_world(p, p, current_entity.entity_extrusion);
     push_insert(p.x, p.y, p.z, sx, sy, 1.0, rotation);
-    if (entity_state.has_extrusion) {
+    if (current_entity.has_extrusion) {
         insert_top->extruded = 1;
         insert_top->active = 1;
-        insert_top->extrusion = entity_state.entity_extrusion;
+        insert_top->extrusion = current_entity.entity_extrusion;
     }
-    if (entity_state.has_thickness) {
+    if (current_entity.has_thickness) {
         double bx = 0, by = 0, bz = 0;
         to_screen(bx, by, bz, true);
-        thickness_offset(0, 0, entity_state.entity_thickness, bx, by, true);
+        thickness_offset(0, 0, current_entity.entity_thickness, bx, by, true);
     }
 }
 
@@ -41,18 +41,18 @@ void draw_frame_stroke(double x1, double y1, double x2, double y2, int16_t colou
     int32_t sx1 = pixel_to_int32(x1), sy1 = pixel_to_int32(y1);
     int32_t sx2 = pixel_to_int32(x2), sy2 = pixel_to_int32(y2);
     draw_line_solid(sx1, sy1, sx2, sy2, colour);
-    if (entity_state.has_thickness) draw_thickness_edge(sx1, sy1, sx2, sy2, colour);
+    if (current_entity.has_thickness) draw_thickness_edge(sx1, sy1, sx2, sy2, colour);
 }
 
 FrameArcScope::FrameArcScope()
-    : elevation_(entity_state.entity_elevation), has_extrusion_(entity_state.has_extrusion) {
-    entity_state.entity_elevation = 0;
-    entity_state.has_extrusion = 0;
+    : elevation_(current_entity.entity_elevation), has_extrusion_(current_entity.has_extrusion) {
+    current_entity.entity_elevation = 0;
+    current_entity.has_extrusion = 0;
 }
 
 FrameArcScope::~FrameArcScope() {
-    entity_state.entity_elevation = elevation_;
-    entity_state.has_extrusion = has_extrusion_;
+    current_entity.entity_elevation = elevation_;
+    current_entity.has_extrusion = has_extrusion_;
 }
 
 void draw_greeked(int count, int16_t colour, double unit_length) {

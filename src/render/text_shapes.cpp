@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dwg/tables.h"
+#include "render/render_tables.h"
 #include "geometry/inserts.h"
 #include "geometry/viewport.h"
 #include "render/arcs.h"
@@ -297,11 +297,11 @@ void draw_text_shapes(int16_t colour, double x, double y, double z, double heigh
     if (!usable_number(width_factor) || width_factor == 0) width_factor = 1;
     if (!usable_number(rotation)) rotation = 0;
     if (shx.loaded_style == NO_LOADED_STYLE || shx.loaded_style != style ||
-        !tables.styles[style].font_file) {
+        !render_tables.styles[style].font_file) {
         if (!open_font(style)) return;
     }
     shape_state.vector_unit = font_scale(style) * height;
-    shape_state.vertical = (tables.styles[style].flags & STYLE_VERTICAL) != 0;
+    shape_state.vertical = (render_tables.styles[style].flags & STYLE_VERTICAL) != 0;
     push_text_frame(x, y, z, width_factor, 1.0, rotation, generation);
 
     const double pixels = insert_scale() * height * viewport_now().scale_x;

@@ -1,13 +1,13 @@
 #include "render/transforms.h"
 
-#include "dwg/entity_walk.h"
+#include "render/entity_attributes.h"
 #include "geometry/vector.h"
 
 namespace virda {
 
 void entity_to_world(double& x, double& y, double& z) {
     Vector3 p{x, y, z};
-    extrusion_to_world(p, p, entity_state.entity_extrusion);
+    extrusion_to_world(p, p, current_entity.entity_extrusion);
     x = p.x, y = p.y, z = p.z;
 }
 

@@ -5,7 +5,7 @@
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/shell_state.h"
+#include "services/shell_state.h"
 
 namespace virda {
 

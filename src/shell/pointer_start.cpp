@@ -3,7 +3,7 @@
 #include "config/device_config.h"
 #include "platform/interrupts.h"
 #include "platform/kit.h"
-#include "shell/messages.h"
+#include "services/messages.h"
 #include "shell/start_up.h"
 
 namespace virda {

@@ -10,9 +10,10 @@
 #include "render/draw_ops.h"
 #include "render/render_state.h"
 #include "render/shx_font.h"
-#include "shell/messages.h"
+#include "services/messages.h"
 #include "shell/pointer_start.h"
-#include "shell/shell_state.h"
+#include "shell/program_state.h"
+#include "services/shell_state.h"
 #include "shell/start_up.h"
 
 namespace virda {
@@ -33,9 +34,7 @@ int leave_program(int status) {
 }  // namespace
 
 int program_main(int argc, char** argv) {
-    reset_shell_state();
-    reset_start_up();
-    reset_config_state();
+    reset_program_state();
     shell.program_path = argc > 0 ? argv[0] : "";
     shell.graphics_active = 0;
     // Critical errors need no handler: a failing DOS call returns its error to the caller.
@@ -59,7 +58,6 @@ int program_main(int argc, char** argv) {
     set_render_settings(cfg.linetypes_enabled, cfg.shape_text_enabled, cfg.area_fills_enabled,
                         cfg.low_resolution_arcs);
     init_draw_ops();
-    set_font_message(message_pair);
 
     if (view_command_line_file(argc, argv)) return leave_program(0);
 

@@ -12,8 +12,8 @@
 #include "platform/dos.h"
 #include "platform/program.h"
 #include "shell/direct_view.h"
-#include "shell/messages.h"
-#include "shell/shell_state.h"
+#include "services/messages.h"
+#include "services/shell_state.h"
 
 namespace virda {
 

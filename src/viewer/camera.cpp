@@ -12,7 +12,7 @@
 #include "geometry/viewport.h"
 #include "platform/bios.h"
 #include "platform/program.h"
-#include "shell/messages.h"
+#include "services/messages.h"
 #include "viewer/pointer.h"
 #include "viewer/popup.h"
 #include "viewer/viewer_events.h"

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "platform/bios.h"
-#include "shell/messages.h"
-#include "shell/shell_state.h"
+#include "services/messages.h"
+#include "services/shell_state.h"
 #include "viewer/frames.h"
 #include "viewer/viewer_events.h"
 #include "viewer/viewer_screen.h"

@@ -8,8 +8,8 @@
 #include "geometry/view.h"
 #include "geometry/viewport.h"
 #include "platform/kit.h"
-#include "shell/messages.h"
-#include "shell/shell_state.h"
+#include "services/messages.h"
+#include "services/shell_state.h"
 #include "viewer/menu_bar.h"
 #include "viewer/popup.h"
 
@@ -90,7 +90,7 @@ void enter_viewer_screen() {
     ViewerScreen& v = viewer_screen;
     current_viewport = 0;
     viewing.view_3d = 0;
-    entity_state.has_extrusion = 0;
+    current_entity.has_extrusion = 0;
     v.viewport_maximized = false;
     v.list_mode = 0;
 

@@ -43,5 +43,7 @@ extern ViewerScreen viewer_screen;
 
 // Frees what the record holds and puts back the defaults (tests; the screen going down).
 void reset_viewer_screen();
+// The viewer as a whole: its screen and the viewing loop's own state.
+void reset_viewer();
 
 }  // namespace virda

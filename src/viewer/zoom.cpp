@@ -8,7 +8,7 @@
 #include "geometry/view.h"
 #include "geometry/viewport.h"
 #include "platform/program.h"
-#include "shell/messages.h"
+#include "services/messages.h"
 
 namespace virda {
 

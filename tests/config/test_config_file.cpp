@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "config/config_file.h"
-#include "shell/messages.h"
+#include "services/messages.h"
 #include "shell/shell_fixture.h"
 
 namespace virda::test {

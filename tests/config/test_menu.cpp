@@ -9,7 +9,7 @@
 #include "config/config_menu.h"
 #include "config/device_catalogue.h"
 #include "config/device_list.h"
-#include "shell/messages.h"
+#include "services/messages.h"
 #include "shell/program_entry.h"
 #include "shell/shell_fixture.h"
 

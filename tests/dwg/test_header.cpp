@@ -6,7 +6,7 @@
 
 #include "display/display_state.h"
 #include "dwg/drawing.h"
-#include "shell/messages.h"
+#include "services/messages.h"
 #include "shell/shell_fixture.h"
 
 namespace virda::test {

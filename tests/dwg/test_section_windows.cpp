@@ -132,10 +132,10 @@ TEST_F(SectionWindows, ExtrusionIsTheNextThreeDoubles) {
     set_up_section_windows();
     seek_stream(8);
     read_extrusion();
-    EXPECT_EQ(entity_state.has_extrusion, 1);
-    EXPECT_EQ(entity_state.entity_extrusion.x, 0.5);
-    EXPECT_EQ(entity_state.entity_extrusion.y, 1.0);
-    EXPECT_EQ(entity_state.entity_extrusion.z, 1.5);
+    EXPECT_EQ(current_entity.has_extrusion, 1);
+    EXPECT_EQ(current_entity.entity_extrusion.x, 0.5);
+    EXPECT_EQ(current_entity.entity_extrusion.y, 1.0);
+    EXPECT_EQ(current_entity.entity_extrusion.z, 1.5);
     EXPECT_EQ(section.position, 32u);
 }
 

@@ -91,31 +91,31 @@ TEST_F(Tables, LinetypePatterns) {
     w.add_linetype("MANY", many);
     w.add_linetype("AFTER", {3, -1});
     ASSERT_TRUE(open(w));
-    ASSERT_EQ(tables.linetype_count, 5);
+    ASSERT_EQ(render_tables.linetype_count, 5);
 
-    const LinetypeRecord& first = tables.linetypes[0];
+    const LinetypeRecord& first = render_tables.linetypes[0];
     EXPECT_EQ(first.dash_count, 1);
     EXPECT_EQ(first.pattern_length, 1.0);
     EXPECT_EQ(first.dashes[0], 1.0);
     EXPECT_EQ(first.dashes[1], 0.0);
 
-    const LinetypeRecord& dashed = tables.linetypes[1];
+    const LinetypeRecord& dashed = render_tables.linetypes[1];
     EXPECT_EQ(dashed.dash_count, 4);
     EXPECT_EQ(dashed.pattern_length, 1.0);
     EXPECT_DOUBLE_EQ(dashed.dashes[0], 0.5);
     EXPECT_DOUBLE_EQ(dashed.dashes[3], -0.25);
 
-    const LinetypeRecord& zero = tables.linetypes[2];
+    const LinetypeRecord& zero = render_tables.linetypes[2];
     EXPECT_EQ(zero.pattern_length, 0.0);
     EXPECT_EQ(zero.dashes[0], 2.0);  // not divided
     EXPECT_EQ(zero.dashes[1], -1.0);
 
-    const LinetypeRecord& capped = tables.linetypes[3];
+    const LinetypeRecord& capped = render_tables.linetypes[3];
     EXPECT_EQ(capped.dash_count, 12);
     EXPECT_DOUBLE_EQ(capped.dashes[11], -1.0 / 14);
     EXPECT_EQ(capped.dash_pixels[0], 0.0);  // nothing spilled past the dashes
 
-    const LinetypeRecord& after = tables.linetypes[4];
+    const LinetypeRecord& after = render_tables.linetypes[4];
     EXPECT_EQ(after.dash_count, 2);
     EXPECT_DOUBLE_EQ(after.dashes[0], 0.75);
     EXPECT_EQ(checked_linetype(4), 4);
@@ -126,8 +126,8 @@ TEST_F(Tables, DrawingWithoutLinetypesStillHasTheContinuousOne) {
     DwgWriter w("AC1006");
     w.linetypes.clear();
     ASSERT_TRUE(open(w));
-    ASSERT_EQ(tables.linetype_count, 1);
-    EXPECT_EQ(tables.linetypes[0].dash_count, 1);
+    ASSERT_EQ(render_tables.linetype_count, 1);
+    EXPECT_EQ(render_tables.linetypes[0].dash_count, 1);
     EXPECT_EQ(checked_linetype(1), 0);
 }
 
@@ -157,12 +157,12 @@ TEST_F(Tables, BlocksAndStyles) {
     EXPECT_EQ(tables.blocks[gone].flags, 0);
     EXPECT_EQ(tables.named_block_count, 2);
 
-    ASSERT_EQ(tables.style_count, 3);
-    EXPECT_STREQ(tables.styles[0].font_name, "ROMANS");
-    EXPECT_STREQ(tables.styles[1].font_name, "MY.FONT");
-    EXPECT_STREQ(tables.styles[2].font_name, "TXT");
-    EXPECT_EQ(tables.styles[0].values[1], 1.0);  // width factor, in file order
-    EXPECT_EQ(tables.styles[0].loaded, 0);
+    ASSERT_EQ(render_tables.style_count, 3);
+    EXPECT_STREQ(render_tables.styles[0].font_name, "ROMANS");
+    EXPECT_STREQ(render_tables.styles[1].font_name, "MY.FONT");
+    EXPECT_STREQ(render_tables.styles[2].font_name, "TXT");
+    EXPECT_EQ(render_tables.styles[0].values[1], 1.0);  // width factor, in file order
+    EXPECT_EQ(render_tables.styles[0].loaded, 0);
     EXPECT_EQ(checked_style(3), 0);
 }
 
@@ -182,8 +182,8 @@ TEST_F(Tables, ShortFileLeavesZeros) {
         EXPECT_STREQ(tables.layers[i].name, "");
         EXPECT_EQ(tables.layers[i].linetype, 0);
     }
-    EXPECT_EQ(tables.linetypes[0].dash_count, 1);
-    for (uint16_t i = 1; i < tables.linetype_count; ++i) EXPECT_EQ(tables.linetypes[i].dash_count, 0);
+    EXPECT_EQ(render_tables.linetypes[0].dash_count, 1);
+    for (uint16_t i = 1; i < render_tables.linetype_count; ++i) EXPECT_EQ(render_tables.linetypes[i].dash_count, 0);
 }
 
 }  // namespace

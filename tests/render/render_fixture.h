@@ -17,7 +17,8 @@
 #include "render/draw_ops.h"
 #include "render/lines.h"
 #include "render/render_state.h"
-#include "shell/shell_state.h"
+#include "services/shell_state.h"
+#include "shell/program_state.h"
 #include "support/framebuffer.h"
 
 namespace virda {
@@ -45,30 +46,26 @@ class RenderTest : public ::testing::Test {
         kit::reset();
         kit::set_display(256);
         kit::pen_color(15);
-        reset_viewports();
-        reset_viewing();
-        reset_drawing();
-        entity_state.reset();
+        reset_program_state();
         shell.graphics_active = 1;
         Viewport& vp = viewport_now();
         vp.clip_left = 0, vp.clip_top = 0, vp.clip_right = 299, vp.clip_bottom = 199;
         vp.scale_x = vp.scale_y = 1;
         vp.offset_x = 0, vp.offset_y = 0;
         set_up_view();
-        render.reset();
         init_draw_ops();
         linetypes[0].dash_count = 1;
         linetypes[0].pattern_length = 1;
         linetypes[0].dashes[0] = 1;
-        tables.linetypes = linetypes;
-        tables.linetype_count = 3;
+        render_tables.linetypes = linetypes;
+        render_tables.linetype_count = 3;
         recorded.clear();
         set_line_output(record_line);
     }
     void TearDown() override {
         set_line_output(nullptr);
-        tables.linetypes = nullptr;
-        tables.linetype_count = 0;
+        render_tables.linetypes = nullptr;
+        render_tables.linetype_count = 0;
         recorded.clear();
         kit::reset();
     }
@@ -79,9 +76,9 @@ class RenderTest : public ::testing::Test {
         lt = LinetypeRecord{};
         for (double e : elements) lt.dashes[lt.dash_count++] = e;
         lt.pattern_length = unit_length;
-        drawing.ltscale = 1;
+        render_tables.ltscale = 1;
         prepare_linetypes();
-        entity_state.entity_linetype = 1;
+        current_entity.entity_linetype = 1;
     }
     // Lines drawn with the pen on the kit's screen instead of recorded.
     static void draw_on_screen() { set_line_output(nullptr); }

@@ -152,7 +152,7 @@ TEST_F(Arcs, DashedArcsDrawnPlainWhenThePatternCannotShow) {
         lt.pattern_length = c.unit_length;
         prepare_linetypes();
         if (c.elements[0] == 0.5e-4) lt.unit_length = 1e-3, lt.pattern_pixels = 10;
-        entity_state.entity_linetype = c.linetype;
+        current_entity.entity_linetype = c.linetype;
         double cx = 0, cy = 0;
         recorded.clear();
         draw_arc_plain(1, cx, cy, c.radius, 0.5, 2, false, 0, 0);

@@ -56,7 +56,7 @@ TEST_F(Lines, DotsOnlyPatternsEndInDots) {
 }
 
 TEST_F(Lines, ThicknessSidesNeedThreePixels) {
-    entity_state.has_thickness = 1;
+    current_entity.has_thickness = 1;
     struct Case {
         int dx, dy;
         std::vector<Seg> want;
@@ -100,7 +100,7 @@ TEST_F(Lines, SolidsFillInPlanViewsAndOutlineOtherwise) {
         render.area_fills_enabled = static_cast<uint8_t>(c.fills);
         shell.graphics_active = static_cast<uint8_t>(c.graphics);
         viewing.view_3d = static_cast<uint8_t>(c.view_3d);
-        entity_state.has_extrusion = static_cast<uint8_t>(c.extrusion);
+        current_entity.has_extrusion = static_cast<uint8_t>(c.extrusion);
         // Stored order: edges p1-p2, p3-p4, p1-p3, p2-p4.
         draw_quad(10, 10, 20, 10, 10, 20, 20, 20, 1);
         EXPECT_EQ(pixel(15, 15) != 0, c.filled) << c.name;
@@ -136,7 +136,7 @@ TEST_F(Lines, LineToScreenLearnsThePatternOnlyWithLinetypesOn) {
     linetypes[1].dash_count = 2;
     linetypes[1].dashes[0] = 0, linetypes[1].dashes[1] = -1;
     linetypes[1].pattern_length = 1.25;
-    drawing.ltscale = 2;
+    render_tables.ltscale = 2;
     viewport_now().scale_y = 3;
     prepare_linetypes();
     EXPECT_DOUBLE_EQ(lt.unit_length, 2.5);
@@ -151,7 +151,7 @@ TEST_F(Lines, LineToScreenLearnsThePatternOnlyWithLinetypesOn) {
     };
     for (const Case& c : {Case{1, 2, 4.0}, Case{0, 2, 0.0}, Case{1, 0, 0.0}}) {
         render.linetypes_enabled = c.enabled;
-        entity_state.entity_linetype = c.linetype;
+        current_entity.entity_linetype = c.linetype;
         double x1 = 0, y1 = 0, z1 = 0, x2 = 6, y2 = 8, z2 = 0;
         EXPECT_DOUBLE_EQ(line_to_screen(x1, y1, z1, x2, y2, z2, false), c.want)
             << int(c.enabled) << " " << int(c.linetype);

@@ -104,7 +104,7 @@ TEST_F(Shx, SixStylesKeepFiveFilesOpenClosedRoundRobin) {
         write_file(std::string("c/") + names[i] + ".SHX", marked_font(static_cast<uint8_t>(i + 1)));
         use_font(static_cast<uint8_t>(i), names[i]);
     }
-    tables.style_count = 6;
+    render_tables.style_count = 6;
     auto open_styles = [&] {
         std::string s;
         for (int i = 0; i < 6; ++i) s += styles[i].font_file ? '1' : '0';
@@ -133,7 +133,7 @@ TEST_F(Shx, TwoStylesNamingOneFontBothOpenIt) {
     write_file("c/SAME.SHX", marked_font(1));
     use_font(0, "SAME");
     use_font(1, "SAME");
-    tables.style_count = 2;
+    render_tables.style_count = 2;
     EXPECT_EQ(open_font(0), 1);
     EXPECT_EQ(open_font(1), 1);
     EXPECT_TRUE(font_messages.empty());

@@ -136,15 +136,15 @@ TEST_F(Shapes, ExtrusionTurnsStrokesAndArcsOnce) {
     // Extrusion (0, 0, -1) mirrors x. The arc drawer must not apply it a second time, nor the
     // elevation, which the frame already carries.
     shape_file({{1, "S", {10, 1, 0x02, 0x10, 0}}});
-    entity_state.has_extrusion = 1;
-    entity_state.entity_extrusion = {0, 0, -1};
-    entity_state.entity_elevation = 5;
+    current_entity.has_extrusion = 1;
+    current_entity.entity_extrusion = {0, 0, -1};
+    current_entity.entity_elevation = 5;
     std::vector<Seg> v = draw_one(1);
     ASSERT_GE(v.size(), 3u);
     expect_on_circle(v, v.size() - 1, 10, 0, 10);
     EXPECT_EQ(last(v), (Seg{10, -10, 0, -10}));
-    EXPECT_EQ(entity_state.has_extrusion, 1);  // given back after the text
-    EXPECT_EQ(entity_state.entity_elevation, 5);
+    EXPECT_EQ(current_entity.has_extrusion, 1);  // given back after the text
+    EXPECT_EQ(current_entity.entity_elevation, 5);
 }
 
 // With linetypes on, a bulge arc is drawn as a polyline's arc is (dashed by the text's
@@ -330,10 +330,10 @@ TEST_F(Text, ThicknessGivesEachStrokeItsSides) {
     vp.has_view_direction = 1;
     vp.view_direction = {1, -1, 1};
     set_up_view();
-    entity_state.has_thickness = 1;
-    entity_state.entity_thickness = 20;
+    current_entity.has_thickness = 1;
+    current_entity.entity_thickness = 20;
     EXPECT_EQ(plain(*this, "-").size(), 4u);  // the stroke, two sides and the top
-    entity_state.has_thickness = 0;
+    current_entity.has_thickness = 0;
     EXPECT_EQ(plain(*this, "-").size(), 1u);
 }
 

@@ -59,13 +59,13 @@ class TextTest : public RenderTest {
         font_messages.clear();
         set_font_message(record_font_message);
         for (StyleRecord& s : styles) s = StyleRecord{};
-        tables.styles = styles;
-        tables.style_count = 8;
+        render_tables.styles = styles;
+        render_tables.style_count = 8;
     }
     void TearDown() override {
         close_font_files();
-        tables.styles = nullptr;
-        tables.style_count = 0;
+        render_tables.styles = nullptr;
+        render_tables.style_count = 0;
         set_font_message(nullptr);
         free_inserts();
         dos::setenv("ACAD", nullptr);

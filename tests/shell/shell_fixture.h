@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "shell/program_state.h"
 #include "config/device_config.h"
 #include "dwg/drawing.h"
-#include "files/text_boxes.h"
+#include "services/text_boxes.h"
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -19,7 +20,7 @@
 #include "platform/interrupts.h"
 #include "platform/kit.h"
 #include "platform/program.h"
-#include "shell/shell_state.h"
+#include "services/shell_state.h"
 #include "shell/start_up.h"
 #include "support/dwg_writer.h"
 #include "support/run_program.h"
@@ -89,11 +90,7 @@ protected:
         con::reset();
         kit::reset();
         irq::reset();
-        reset_shell_state();
-        reset_start_up();
-        reset_config_state();
-        reset_drawing();
-        reset_text_boxes();
+        reset_program_state();
         shell.program_path = "Z:\\VIRDA.EXE";
         compute_program_dir(shell.program_path, shell.program_dir, sizeof shell.program_dir);
     }

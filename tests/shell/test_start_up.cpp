@@ -4,7 +4,7 @@
 
 #include "config/config_file.h"
 #include "display/display_state.h"
-#include "shell/messages.h"
+#include "services/messages.h"
 #include "shell/pointer_start.h"
 #include "shell/program_entry.h"
 #include "shell/shell_fixture.h"

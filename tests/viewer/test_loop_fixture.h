@@ -8,7 +8,7 @@
 #include "dwg/drawing.h"
 #include "platform/bios.h"
 #include "platform/kit.h"
-#include "shell/shell_state.h"
+#include "services/shell_state.h"
 #include "viewer/test_screen_fixture.h"
 #include "viewer/viewer_state.h"
 

@@ -8,7 +8,7 @@
 
 #include "display/display_state.h"
 #include "geometry/viewport.h"
-#include "shell/messages.h"
+#include "services/messages.h"
 #include "shell/shell_fixture.h"
 #include "support/framebuffer.h"
 #include "viewer/viewer_screen.h"

@@ -1,11 +1,11 @@
-#include "files/text_boxes.h"
+#include "services/text_boxes.h"
 
 #include <cstdint>
 #include <cstring>
 
 #include "platform/bios.h"
 #include "platform/console.h"
-#include "shell/messages.h"
+#include "services/messages.h"
 
 namespace virda {
 

@@ -1,21 +1,17 @@
-#include "shell/messages.h"
+#include "services/messages.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "files/text_boxes.h"
+#include "services/text_boxes.h"
 #include "platform/bios.h"
 #include "platform/console.h"
-#include "platform/kit.h"
 #include "platform/program.h"
-#include "shell/pointer_start.h"
-#include "shell/shell_state.h"
+#include "services/shell_state.h"
 
 namespace virda {
 
 namespace {
-
-GraphicsMessageBox graphics_box = nullptr;
 
 constexpr uint16_t KEY_CTRL_C = 0x2E03;
 constexpr int MESSAGE_BOX_WIDTH = 32, MESSAGE_BOX_HEIGHT = 4;
@@ -35,12 +31,12 @@ int centred_column(const char* line) {
 
 }  // namespace
 
-void set_graphics_message_box(GraphicsMessageBox box) { graphics_box = box; }
+void set_graphics_message_box(GraphicsMessageBox box) { shell.graphics_box = box; }
 
 int message_pair(const char* line1, const char* line2) {
     platform::trace("message: %s / %s", line1, line2);
     flush_keyboard();
-    if (shell.graphics_active && graphics_box) return graphics_box(line1, line2);
+    if (shell.graphics_active && shell.graphics_box) return shell.graphics_box(line1, line2);
     open_box(centred_column(line1), line1, centred_column(line2), line2, MESSAGE_BOX_HEIGHT,
              MESSAGE_BOX_WIDTH);
     int key = upper_key(bios::read_key());
@@ -103,13 +99,13 @@ void fatal_error(const char* text) {
 }
 
 void restore_text_screen() {
-    kit::set_display(0);
+    if (shell.leave_graphics) shell.leave_graphics();
     con::window(1, 1, bios::TEXT_COLUMNS, bios::TEXT_ROWS);
     con::textcolor(7);
     con::textattr(7);
     set_text_cursor(1);
     con::clrscr();
-    release_pointer_device();
+    if (shell.release_pointer) shell.release_pointer();
 }
 
 void set_text_cursor(int on) {

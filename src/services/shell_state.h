@@ -3,8 +3,9 @@
 // whole program looks at (graphics screen up, Ctrl-Break seen), the current drive and what
 // start-up found on the machine. One instance; reset by start-up and by tests.
 //
-// This header and shell/messages.h are the shell's shared part: every layer may include
-// them (they depend on the platform layer only).
+// With services/messages.h it sits below every subsystem that calls it: it depends on the
+// platform layer only, and the few calls that run upward go through the hooks below, which
+// the layers above install at start-up (reset_program_state).
 #include <cstdint>
 
 #include "platform/interrupts.h"
@@ -13,6 +14,10 @@ namespace virda {
 
 constexpr int PROGRAM_DIR_SIZE = 81;   // up to 80 characters and the terminator
 constexpr int CURRENT_PATH_SIZE = 81;
+
+// The viewer's graphics message box, used while the graphics screen is up.
+using GraphicsMessageBox = int (*)(const char* line1, const char* line2);
+using ShellHook = void (*)();
 
 struct ShellState {
     const char* program_path = "";          // argv[0]; the configuration menu receives it
@@ -28,10 +33,18 @@ struct ShellState {
     // virdaadi: the entry point of the resident ADI display driver has been located (it is
     // looked for when viewing starts).
     bool adi_entry_found = false;
+
+    // Installed from above: without them the text box is used even while graphics_active is
+    // set, and the text screen is restored without leaving graphics or releasing a pointer.
+    GraphicsMessageBox graphics_box = nullptr;
+    ShellHook leave_graphics = nullptr;   // the display back to text mode
+    ShellHook release_pointer = nullptr;  // the configured pointing device let go
 };
 
 extern ShellState shell;
 void reset_shell_state();
+// The services as a whole: this record (hooks included) and the text boxes.
+void reset_services();
 
 // program_dir from the program's path: cut at the last backslash, end in exactly one
 // backslash; a path without a backslash gives "" (the current directory). At most 80

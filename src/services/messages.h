@@ -1,10 +1,12 @@
 #pragma once
 // The small operations through which the whole program talks to the user when something
 // goes wrong or needs confirming, the fatal endings, and the program's one way of opening
-// files. Every layer may include this header (it depends on the platform layer only).
+// files. Every layer may include this header (it depends on the platform layer only; the
+// graphics box, leaving graphics and the pointer are hooks in services/shell_state.h).
 #include <cstdint>
 
 #include "platform/dos.h"
+#include "services/shell_state.h"
 
 namespace virda {
 
@@ -14,9 +16,7 @@ namespace virda {
 // pressed: its character upper-cased, or the whole BIOS code for a key without character.
 int message_pair(const char* line1, const char* line2);
 
-// The viewer installs its graphics message box here; without one the text box is used even
-// while graphics_active is set.
-using GraphicsMessageBox = int (*)(const char* line1, const char* line2);
+// The viewer installs its graphics message box here (shell.graphics_box).
 void set_graphics_message_box(GraphicsMessageBox box);
 
 // One key (type-ahead discarded first): 1 for "Y" or "y", else 0; with echo, "YES" or "NO"

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "shell/messages.h"
+#include "services/messages.h"
 #include "shell/shell_fixture.h"
 
 namespace virda::test {

@@ -1,12 +1,19 @@
-#include "shell/shell_state.h"
+#include "services/shell_state.h"
 
 #include <cstring>
+
+#include "services/text_boxes.h"
 
 namespace virda {
 
 ShellState shell;
 
 void reset_shell_state() { shell = ShellState{}; }
+
+void reset_services() {
+    reset_shell_state();
+    reset_text_boxes();
+}
 
 void compute_program_dir(const char* program_path, char* program_dir, int size) {
     if (size <= 0) return;

@@ -1,0 +1,35 @@
+#include "shell/program_state.h"
+
+#include "config/device_config.h"
+#include "display/display_state.h"
+#include "display/kit/text_mode.h"
+#include "dwg/drawing.h"
+#include "geometry/geometry_state.h"
+#include "render/render_state.h"
+#include "render/shx_font.h"
+#include "services/messages.h"
+#include "services/shell_state.h"
+#include "shell/pointer_start.h"
+#include "shell/start_up.h"
+#include "viewer/viewer_state.h"
+
+namespace virda {
+
+void reset_program_state() {
+    reset_services();
+    reset_geometry();
+    reset_display();
+    reset_render();
+    reset_dwg();
+    reset_config();
+    reset_viewer();
+    reset_start_up();
+
+    // The calls that run upward. The viewer installs its graphics message box when its
+    // screen comes up.
+    shell.leave_graphics = leave_graphics_mode;
+    shell.release_pointer = release_pointer_device;
+    set_font_message(message_pair);
+}
+
+}  // namespace virda
