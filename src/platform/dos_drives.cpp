@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/setting_items.h"
 #include "platform/dos_state.h"
 
 #ifndef VIRDA_DATA_BUILD_DIR
@@ -258,13 +259,7 @@ using namespace detail;
 DriveSetup setup_from_environment() {
     DriveSetup setup;
     if (const char* list = dos::getenv("VIRDA_DRIVES"); list && *list) {
-        std::string text = list;
-        size_t at = 0;
-        while (at <= text.size()) {
-            size_t end = text.find(';', at);
-            if (end == std::string::npos) end = text.size();
-            std::string item = text.substr(at, end - at);
-            at = end + 1;
+        for (const std::string& item : platform::setting_items(list, ';', false)) {
             if (item.size() < 3 || item[1] != '=') continue;
             char letter = item[0];
             if (letter >= 'a' && letter <= 'z') letter = char(letter - 'a' + 'A');

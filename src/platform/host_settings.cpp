@@ -1,3 +1,4 @@
+#include "platform/setting_items.h"
 #include "platform/host_settings.h"
 
 #include <sys/stat.h>
@@ -25,12 +26,7 @@ Kind kind_of(const std::string& path) {
 // directory; empty items (a trailing ";") are allowed.
 std::string drive_list_fault(const std::string& text) {
     std::set<char> seen;
-    size_t at = 0;
-    while (at <= text.size()) {
-        size_t end = text.find(';', at);
-        if (end == std::string::npos) end = text.size();
-        std::string item = text.substr(at, end - at);
-        at = end + 1;
+    for (const std::string& item : platform::setting_items(text, ';', false)) {
         if (item.empty()) continue;
         char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
         if (item.size() < 3 || item[1] != '=' || letter < 'A' || letter > 'Z')

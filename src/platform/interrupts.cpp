@@ -1,3 +1,4 @@
+#include "platform/setting_items.h"
 #include "platform/interrupts.h"
 
 #include <signal.h>
@@ -82,18 +83,7 @@ void register_resident(const char* name, Handler handler) {
 
 void install_residents(const char* list) {
     if (!list) return;
-    std::string text(list);
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t comma = text.find(',', start);
-        if (comma == std::string::npos) comma = text.size();
-        std::string item = text.substr(start, comma - start);
-        start = comma + 1;
-        // Blanks around an item are a typing slip, not part of the name.
-        while (!item.empty() && std::isspace(static_cast<unsigned char>(item.front())))
-            item.erase(item.begin());
-        while (!item.empty() && std::isspace(static_cast<unsigned char>(item.back())))
-            item.pop_back();
+    for (const std::string& item : platform::setting_items(list, ',', true)) {
         size_t at = item.find('@');
         if (at == std::string::npos || at == 0 || at + 1 >= item.size()) continue;
         std::string name = item.substr(0, at);
@@ -110,16 +100,7 @@ std::string resident_list_fault(const char* list) {
     if (!list) return "";
     std::string text(list);
     if (text == "none" || text.empty()) return "";
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t comma = text.find(',', start);
-        if (comma == std::string::npos) comma = text.size();
-        std::string item = text.substr(start, comma - start);
-        start = comma + 1;
-        while (!item.empty() && std::isspace(static_cast<unsigned char>(item.front())))
-            item.erase(item.begin());
-        while (!item.empty() && std::isspace(static_cast<unsigned char>(item.back())))
-            item.pop_back();
+    for (const std::string& item : platform::setting_items(text, ',', true)) {
         size_t at = item.find('@');
         if (at == std::string::npos || at == 0 || at + 1 >= item.size())
             return "\"" + item + "\" is not NAME@HEX (as in adi-display@7A), and the list is not none";
