@@ -18,7 +18,7 @@
 #include "config/device_config.h"
 #include "config/device_list.h"
 #include "display/display_state.h"
-#include "display/kit/kit_display.h"
+#include "display/drawing_screen.h"
 #include "display/line.h"
 #include "dwg/drawing.h"
 #include "dwg/entity_walk.h"
@@ -184,14 +184,13 @@ inline FuzzMachine& machine() {
 // The graphics screen and its one viewport as the viewer has them for its first picture, in
 // the kit's display mode display_id.
 inline void open_screen(int display_id) {
-    static kit::Port port;
     kit::init_graphics(-display_id);
     reset_viewports();
     viewport_count = 1;
     Viewport& vp = viewports[0];
-    kit::Rect area;
+    Rect area;
     int16_t menu_bar_height = 0;
-    open_drawing_screen(&port, &area, &menu_bar_height);
+    open_drawing_screen(Port{}, &area, &menu_bar_height);
     vp.clip_left = area.left;
     vp.clip_top = area.top;
     vp.clip_right = area.right;

@@ -10,24 +10,25 @@
 
 #include "config/device_config.h"
 #include "display/display_state.h"
-#include "display/kit/kit_display.h"
+#include "display/drawing_screen.h"
+#include "display/kit/kit_ops.h"
 #include "display/line.h"
 #include "dwg/colours.h"
 #include "dwg/drawing.h"
-#include "dwg/extents.h"
 #include "dwg/entity_walk.h"
+#include "dwg/extents.h"
 #include "geometry/fit.h"
 #include "geometry/viewport.h"
 #include "host/snapshot.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
-#include "platform/kit.h"
 #include "platform/program.h"
 #include "render/draw_ops.h"
 #include "render/render_state.h"
 #include "services/shell_state.h"
 #include "render_tool.h"
+#include "services/shell_state.h"
 #include "viewer/zoom.h"
 
 namespace {
@@ -69,15 +70,6 @@ struct Options {
     std::exit(EXIT_USAGE);
 }
 
-// The kit's display id of a mode of that size; 0 when the kit has none.
-int display_for_size(int w, int h) {
-    for (int id = 1; id < 64; ++id) {
-        const kit::Mode& m = kit::mode_for_display(id);
-        if (m.id == id && m.width == w && m.height == h) return id;
-    }
-    return 0;
-}
-
 bool parse_view(const char* s, double v[3]) {
     char* end = nullptr;
     for (int i = 0; i < 3; ++i) {
@@ -110,7 +102,7 @@ Options parse(int argc, char** argv) {
             int w = 0, h = 0;
             char tail = 0;
             if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2) usage_error("bad size", v);
-            o.display_id = display_for_size(w, h);
+            o.display_id = kit_display_for_size(w, h);
             if (o.display_id == 0) usage_error("no screen mode of that size", v);
         } else if (a == "--view") {
             const std::string v = value();
@@ -205,9 +197,9 @@ int16_t adi_screen_bottom = 479;
 void adi_line_through_kit(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
     uint16_t c = static_cast<uint16_t>(colour);
     map_acad_colour(c);
-    kit::pen_color(c);
-    kit::move_to(x1, static_cast<int16_t>(adi_screen_bottom - y1));
-    kit::line_to(x2, static_cast<int16_t>(adi_screen_bottom - y2));
+    display_ops.pen_color(c);
+    display_ops.move_to(x1, static_cast<int16_t>(adi_screen_bottom - y1));
+    display_ops.line_to(x2, static_cast<int16_t>(adi_screen_bottom - y2));
 }
 
 // The screen and the one viewport, as the viewer has them when it shows its first picture.
@@ -216,10 +208,9 @@ void lay_out_screen(const Options& o) {
     viewport_count = 1;
     Viewport& vp = viewports[0];
     if (!o.adi) {
-        kit::Port* port = new kit::Port;  // current for the rest of the run
-        kit::Rect area;
+        Rect area;
         int16_t mbh = 0;
-        open_drawing_screen(port, &area, &mbh);
+        open_drawing_screen(Port{}, &area, &mbh);  // the tool's one port, current from now on
         vp.clip_left = area.left;
         vp.clip_top = area.top;
         vp.clip_right = area.right;
@@ -228,11 +219,11 @@ void lay_out_screen(const Options& o) {
     }
     // The ADI screen has no menu font and no frame; the one viewport is the whole screen,
     // its clip_top the lower edge.
-    kit::set_display(0x100);
-    kit::Rect whole;
-    kit::screen_rect(&whole);
+    display_ops.set_display(0x100);
+    Rect whole;
+    display_ops.screen_rect(&whole);
     adi_screen_bottom = whole.bottom;
-    display_state.monochrome = kit::colour_mask() < 2;
+    display_state.monochrome = display_ops.colour_mask() < 2;
     display_state.pixel_aspect = 1.0;
     display_state.screen_aspect = (whole.bottom > 0)
                                       ? static_cast<double>(whole.right) / whole.bottom
@@ -256,6 +247,7 @@ int main(int argc, char** argv) {
     static ToolHost tool_host;
     platform::set_host(&tool_host);
     platform::set_variant(o.adi ? platform::Variant::virdaadi : platform::Variant::virda);
+    select_display_ops(platform::variant());
 
     const std::filesystem::path file(o.input);
     std::error_code ec;
@@ -278,15 +270,16 @@ int main(int argc, char** argv) {
     char dos_path[32];
     std::snprintf(dos_path, sizeof dos_path, "C:\\%s", name.c_str());
 
-    if (kit::init_graphics(-o.display_id) != 0) {
+    // Both pictures are drawn in a screen mode of the kit, virdaadi's too (see above).
+    if (kit_display_ops().init_graphics(-o.display_id) != 0) {
         std::fprintf(stderr, "virda-render: the screen mode cannot be set up\n");
         return EXIT_REFUSED;
     }
     display_state.dark_on_light = o.dark_on_light;
     if (o.info) {
         // No screen, but the saved view is fitted to the drawing area of that mode.
-        kit::Rect whole;
-        kit::screen_rect(&whole);
+        Rect whole;
+        display_ops.screen_rect(&whole);
         set_display_facts(whole.right, whole.bottom, menu_bar_height_for(whole.bottom));
         reset_viewports();
     } else {

@@ -1,6 +1,8 @@
 #include "display/display_state.h"
 
+#include "display/display_ops.h"
 #include "display/line.h"
+#include "platform/program.h"
 
 namespace virda {
 
@@ -11,6 +13,7 @@ void reset_display_state() { display_state = DisplayState{}; }
 void reset_display() {
     reset_display_state();
     set_line_output(nullptr);
+    select_display_ops(platform::variant());
 }
 
 }  // namespace virda

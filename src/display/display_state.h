@@ -13,7 +13,8 @@ struct DisplayState {
 
 extern DisplayState display_state;
 void reset_display_state();
-// The display subsystem as a whole: these facts and the line output (the kit's line again).
+// The display subsystem as a whole: these facts, the line output (the back-end's line again)
+// and the operation table of the current variant.
 void reset_display();
 
 }  // namespace virda

@@ -10,12 +10,11 @@ namespace virda {
 // it to the driver.
 void draw_line_solid(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t colour);
 
-// What draws a clipped line: by default the kit's move_to and line_to; virdaadi's display
-// back-end installs its line request when it opens the driver. The end points are the
-// clipped ones, narrowed to 16 bits.
+// What draws a clipped line: by default the display back-end's solid line (the kit's move_to
+// and line_to, or virdaadi's line request). The end points are the clipped ones, narrowed to
+// 16 bits.
 using LineOutput = void (*)(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
-void set_line_output(LineOutput output);  // nullptr puts back the kit's line
-LineOutput kit_line_output();
-LineOutput current_line_output();
+void set_line_output(LineOutput output);  // nullptr puts back the back-end's line
+LineOutput current_line_output();         // null while the back-end's line is in use
 
 }  // namespace virda

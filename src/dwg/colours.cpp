@@ -30,8 +30,12 @@ void map_acad_colour(uint16_t& colour) {
     }
 }
 
+bool keeps_acad_colour_numbers() {
+    return platform::variant() == platform::Variant::virdaadi;
+}
+
 uint16_t reader_colour(uint16_t acad_colour) {
-    if (platform::variant() == platform::Variant::virdaadi) return acad_colour;
+    if (keeps_acad_colour_numbers()) return acad_colour;
     map_acad_colour(acad_colour);
     return acad_colour;
 }

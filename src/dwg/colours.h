@@ -9,6 +9,8 @@ namespace virda {
 // white becomes black and the rest of the monochrome colours black too.
 void map_acad_colour(uint16_t& colour);
 
+// virdaadi's reader keeps AutoCAD colour numbers; virda's maps them to display colours.
+bool keeps_acad_colour_numbers();
 // What the reader keeps for an AutoCAD colour: virda maps it, virdaadi keeps the AutoCAD
 // number (its display driver takes those).
 uint16_t reader_colour(uint16_t acad_colour);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "display/display_ops.h"
 #include "dwg/blocks.h"
 #include "dwg/colours.h"
 #include "dwg/drawing.h"
@@ -13,8 +14,6 @@
 #include "geometry/inserts.h"
 #include "geometry/viewport.h"
 #include "platform/bios.h"
-#include "platform/kit.h"
-#include "platform/program.h"
 #include "render/arcs.h"
 #include "render/draw_ops.h"
 #include "render/lines.h"
@@ -253,7 +252,6 @@ bool walk_interrupted() { return !entity_state.measuring && bios::key_waiting();
 int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
                   uint16_t inherited_colour, int by_block_linetype) {
     EntityAttributes& e = current_entity;
-    const bool sets_pen = platform::variant() == platform::Variant::virda;
     // A walk that does not go round meets each record once, and a record is at least its
     // header long: more records than that means jumps that lead back.
     uint64_t budget = section.file_size / ENTITY_HEADER_SIZE + 2;
@@ -336,7 +334,7 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
             else if (in_block == 0)
                 // By block, outside any block: the default pen, so that on a light
                 // background (colour 7) the entity does not vanish into it.
-                e.entity_colour = sets_pen ? default_pen_colour() : 7;
+                e.entity_colour = keeps_acad_colour_numbers() ? 7 : default_pen_colour();
         }
         if (flags & FLAG_LINETYPE) {
             const uint16_t lt = read_entity_linetype();
@@ -370,7 +368,7 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
         if (flags & FLAG_HANDLE) skip_stream(stream_u8());
         if (extra & EXTRA_PAPER_SPACE) stream_u16();  // the paper-space viewport index
 
-        if (sets_pen) kit::pen_color(e.entity_colour);
+        display_ops.entity_pen(e.entity_colour);
         const EntityHeader header{type,       flags,     r.opts,           r.opts2,
                                   layer_index, own_colour, in_block, by_block_linetype};
         switch (type) {
@@ -403,19 +401,18 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
         }
     }
     finish_open_polyline(level.polyline, level.polyline.last_colour, in_block);
-    if (sets_pen) kit::pen_color(default_pen_colour());
+    display_ops.entity_pen(default_pen_colour());
     entity_state.walk_end = end;
     return end == WALK_SECTION_END || end == WALK_BLOCK_END;
 }
 
 int draw_viewport_drawing() {
     const Viewport& vp = viewport_now();
-    kit::Rect r;
-    kit::set_rect(&r, static_cast<int16_t>(vp.clip_left), static_cast<int16_t>(vp.clip_top),
-                  static_cast<int16_t>(vp.clip_right), static_cast<int16_t>(vp.clip_bottom));
-    kit::clip_rect(&r);
-    kit::back_color(default_pen_colour() == 0 ? 7 : 0);
-    kit::erase_rect(&r);
+    Rect r;
+    display_ops.set_rect(&r, static_cast<int16_t>(vp.clip_left), static_cast<int16_t>(vp.clip_top),
+                         static_cast<int16_t>(vp.clip_right), static_cast<int16_t>(vp.clip_bottom));
+    display_ops.clip_rect(&r);
+    display_ops.clear_rect(&r, default_pen_colour() == 0 ? 7 : 0);
     free_inserts();
     reset_inserts();
     prepare_linetypes();

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <utility>
 
+#include "display/display_ops.h"
 #include "dwg/blocks.h"
 #include "dwg/colours.h"
 #include "dwg/entity_draw.h"
@@ -13,8 +14,6 @@
 #include "dwg/section_windows.h"
 #include "dwg/tables.h"
 #include "geometry/view.h"
-#include "platform/kit.h"
-#include "platform/program.h"
 #include "render/draw_ops.h"
 #include "render/lines.h"
 #include "render/render_state.h"
@@ -194,8 +193,6 @@ bool draw_curved(PolylineState& p, uint16_t colour, int in_block) {
 
 int16_t background_pen() { return default_pen_colour() == 0 ? 7 : 0; }
 
-bool sets_pen() { return platform::variant() == platform::Variant::virda; }
-
 // The entity's thickness for what the polyline draws now is the polyline entity's.
 void use_polyline_thickness(const PolylineState& p) {
     current_entity.entity_thickness = p.thickness;
@@ -310,9 +307,9 @@ void decode_vertex(const EntityHeader& h, PolylineState& p) {
     if (p.closed && p.visible == 4) {
         // The first segment is drawn in the background colour now and again at the end,
         // when its join at the first vertex is known; keep where it ends at the second.
-        if (sets_pen()) kit::pen_color(background_pen());
+        display_ops.entity_pen(background_pen());
         draw_polyline_segments(p, 0, h.in_block, 1);
-        if (sets_pen()) kit::pen_color(static_cast<int16_t>(colour));
+        display_ops.entity_pen(static_cast<int16_t>(colour));
         const SegmentCorners& c = p.current_corners;
         if (p.corners_ready) {
             p.saved_corners[0] = c.sr_x, p.saved_corners[1] = c.sr_y;

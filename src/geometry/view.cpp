@@ -10,6 +10,10 @@ namespace virda {
 
 ViewingState viewing;
 
+bool y_axis_upwards() {
+    return platform::variant() == platform::Variant::virdaadi;
+}
+
 namespace {
 
 LinetypeQuery linetype_query = nullptr;
@@ -88,8 +92,7 @@ void compute_shear() {
 void map_to_window(double& x, double& y) {
     const Viewport& vp = viewport_now();
     x = vp.scale_x * x - vp.offset_x;
-    // virdaadi's display counts y upwards.
-    if (platform::variant() == platform::Variant::virdaadi)
+    if (y_axis_upwards())
         y = vp.scale_y * y - vp.offset_y;
     else
         y = vp.offset_y - vp.scale_y * y;

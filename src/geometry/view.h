@@ -25,6 +25,10 @@ struct ViewingState {
 extern ViewingState viewing;
 void reset_viewing();
 
+// virdaadi's display counts y upwards: the window mapping, and the zoom and pan built on it,
+// turn y over there.
+bool y_axis_upwards();
+
 // Rebuilds the viewing state from the current viewport. Degenerate vectors are reported with
 // a bell message on standard output and leave the previous vector in place.
 void set_up_view();

@@ -1,8 +1,8 @@
 #include "shell/pointer_start.h"
 
 #include "config/device_config.h"
+#include "display/display_ops.h"
 #include "platform/interrupts.h"
-#include "platform/kit.h"
 #include "services/messages.h"
 #include "shell/start_up.h"
 
@@ -36,8 +36,8 @@ void start_pointer_device() {
         // The serial tablet needs the UART, which is not there yet: it cannot answer.
         fatal_error("Error initializing tablet.  Check connections.");
     default:
-        kit::start_mouse(config_state.device.input_device);
-        kit::scale_mouse(24, 16);
+        display_ops.start_mouse(config_state.device.input_device);
+        display_ops.scale_mouse(24, 16);
         break;
     }
 }
@@ -47,7 +47,7 @@ void release_pointer_device() {
     if (c.pointer_kind == POINTER_DIGITIZER) {
         if (!start_up.started_from_acad) digitizer_close();
     } else if (c.input_device != 0) {
-        kit::stop_mouse();
+        display_ops.stop_mouse();
     }
 }
 

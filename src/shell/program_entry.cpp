@@ -1,11 +1,11 @@
 #include "shell/program_entry.h"
 
 #include "config/device_config.h"
+#include "display/display_ops.h"
 #include "files/banner.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/interrupts.h"
-#include "platform/kit.h"
 #include "platform/program.h"
 #include "render/draw_ops.h"
 #include "render/render_state.h"
@@ -34,6 +34,7 @@ int leave_program(int status) {
 }  // namespace
 
 int program_main(int argc, char** argv) {
+    select_display_ops(platform::variant());
     reset_program_state();
     shell.program_path = argc > 0 ? argv[0] : "";
     shell.graphics_active = 0;
@@ -45,12 +46,9 @@ int program_main(int argc, char** argv) {
 
     read_switches_and_config(argc, argv);
     set_up_swap_memory();
-    if (platform::variant() == platform::Variant::virda) {
-        kit::init_graphics(-config_state.device.display_device);
-    } else {
-        // The resident ADI display driver is located when viewing starts.
-        shell.adi_entry_found = false;
-    }
+    // virdaadi's back-end selects nothing here: its resident driver is located when viewing
+    // starts.
+    display_ops.init_graphics(-config_state.device.display_device);
     start_pointer_device();
     shell.current_drive = static_cast<uint8_t>(dos::get_drive() + 1);
     // Here the per-viewport layer states are marked absent, once the viewer keeps them.

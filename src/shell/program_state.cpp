@@ -2,7 +2,7 @@
 
 #include "config/device_config.h"
 #include "display/display_state.h"
-#include "display/kit/text_mode.h"
+#include "display/display_ops.h"
 #include "dwg/drawing.h"
 #include "geometry/geometry_state.h"
 #include "render/render_state.h"

@@ -38,39 +38,41 @@ int16_t i16(long v) {
     return static_cast<int16_t>(v);
 }
 
-void show_value(const kit::Rect* field, double radians) {
+void show_value(const Rect* field, double radians) {
     char text[64];
     format_degrees(radians, text, sizeof text);
     draw_button(field, text, 0, 1);
 }
 
 void draw_label(const char* text, int x, int y) {
-    kit::pen_color(1);
-    kit::back_color(14);
-    kit::move_to(i16(x), i16(y));
-    kit::draw_string(text);
+    display_ops.pen_color(1);
+    display_ops.back_color(14);
+    display_ops.move_to(i16(x), i16(y));
+    display_ops.draw_string(text);
 }
 
 }  // namespace
 
-CameraLayout camera_layout(const kit::Rect& in) {
+CameraLayout camera_layout(const Rect& in) {
     CameraLayout l;
     const int x0 = in.left, y0 = in.top, x1 = in.right, y1 = in.bottom;
     l.r = (y1 - y0) / 7;
     l.c = (x1 - x0) / 5;
     const int r = l.r, c = l.c;
-    kit::set_rect(&l.exit, i16(x0 + c), i16(y1 - r), i16(x1 - c), i16(y1 - r / 2));
+    display_ops.set_rect(&l.exit, i16(x0 + c), i16(y1 - r), i16(x1 - c), i16(y1 - r / 2));
     const int line = static_cast<int>(y0 + 4.5 * r);
     const int field_left = static_cast<int>(x0 + 2.5 * c);
-    kit::set_rect(&l.longitude, i16(field_left), i16(line - r / 2), i16(x1 - c / 2), i16(line));
-    kit::set_rect(&l.latitude, i16(field_left), i16(line + r - r / 2), i16(x1 - c / 2),
-                  i16(line + r));
+    display_ops.set_rect(&l.longitude, i16(field_left), i16(line - r / 2), i16(x1 - c / 2),
+                         i16(line));
+    display_ops.set_rect(&l.latitude, i16(field_left), i16(line + r - r / 2), i16(x1 - c / 2),
+                         i16(line + r));
     const int left = x0 + c, top = y0 + r / 2;
-    kit::set_rect(&l.grid, i16(left), i16(top), i16(left + 3 * c - 2), i16(top + 3 * r - 2));
+    display_ops.set_rect(&l.grid, i16(left), i16(top), i16(left + 3 * c - 2), i16(top + 3 * r - 2));
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             const int bx = left + i * c + 2, by = top + j * r + 2;
-            kit::set_rect(&l.cells[i * 3 + j], i16(bx), i16(by), i16(bx + c - 4), i16(by + r - 4));
+            display_ops.set_rect(&l.cells[i * 3 + j], i16(bx), i16(by), i16(bx + c - 4),
+                                 i16(by + r - 4));
         }
     return l;
 }
@@ -98,12 +100,12 @@ void angles_from_direction(double x, double y, double z, double* longitude, doub
     *latitude = z == 0 ? 0 : std::asin(z > 1 ? 1 : (z < -1 ? -1 : z));
 }
 
-void enter_number(const kit::Rect* field, double& value) {
-    kit::hide_pointer();
-    kit::pen_color(14);
-    kit::paint_rect(field);
-    kit::pen_color(1);
-    kit::frame_rect(field);
+void enter_number(const Rect* field, double& value) {
+    display_ops.hide_pointer();
+    display_ops.pen_color(14);
+    display_ops.paint_rect(field);
+    display_ops.pen_color(1);
+    display_ops.frame_rect(field);
     char text[FIELD_LIMIT + 1] = "";
     size_t length = 0;
     for (;;) {
@@ -141,7 +143,7 @@ void enter_number(const kit::Rect* field, double& value) {
         const double typed = std::strtod(text, &end);
         if (end == text + length) value = typed;
     }
-    kit::show_pointer();
+    display_ops.show_pointer();
 }
 
 bool camera_dialog() {
@@ -152,7 +154,7 @@ bool camera_dialog() {
     double longitude = 0, latitude = 0;
     angles_from_direction(ox, oy, oz, &longitude, &latitude);
 
-    kit::Rect inner;
+    Rect inner;
     open_popup(&inner, CAMERA_ROWS);
     const CameraLayout l = camera_layout(inner);
     const ViewerScreen& v = viewer_screen;
@@ -164,18 +166,20 @@ bool camera_dialog() {
     show_value(&l.latitude, latitude);
     for (int i = 0; i < 9; ++i) draw_button(&l.cells[i], CAMERA_PRESETS[i].label, v.text_char_width, 1);
 
-    const kit::Port* port = kit::current_port();
-    int16_t x = i16(port->origin_x + l.longitude.left);
-    int16_t y = i16(port->origin_y + l.latitude.top - 5);
-    kit::move_pointer(x, y);
-    kit::show_pointer();
+    const Port port = display_ops.current_port();
+    const PortState at_open = display_ops.port_state(port);
+    int16_t x = i16(at_open.origin_x + l.longitude.left);
+    int16_t y = i16(at_open.origin_y + l.latitude.top - 5);
+    display_ops.move_pointer(x, y);
+    display_ops.show_pointer();
 
     // The whole grid area picks, the margins between the buttons included: the cell is the
     // column and row unit the pointer lies in.
     auto cell_under = [&]() {
         if (l.c <= 0 || l.r <= 0 || !screen_point_in(&l.grid, x, y)) return -1;
-        const int column = (x - port->origin_x - l.grid.left) / l.c;
-        const int row = (y - port->origin_y - l.grid.top) / l.r;
+        const PortState now = display_ops.port_state(port);
+        const int column = (x - now.origin_x - l.grid.left) / l.c;
+        const int row = (y - now.origin_y - l.grid.top) / l.r;
         if (column < 0 || column > 2 || row < 0 || row > 2) return -1;
         return column * 3 + row;
     };
@@ -199,7 +203,7 @@ bool camera_dialog() {
             }
             if (screen_point_in(&l.exit, x, y)) break;
             for (int f = 0; f < 2; ++f) {
-                const kit::Rect* field = f == 0 ? &l.longitude : &l.latitude;
+                const Rect* field = f == 0 ? &l.longitude : &l.latitude;
                 if (!screen_point_in(field, x, y)) continue;
                 double& value = f == 0 ? longitude : latitude;
                 enter_number(field, value);
@@ -218,7 +222,7 @@ bool camera_dialog() {
         int16_t key = 0;
         bool brk = false;
         read_viewer_event(x, y, event, key, brk, true, false);
-        kit::move_pointer(x, y);
+        display_ops.move_pointer(x, y);
         if (key != 0 || brk) break;
         pending = true;
     }
@@ -230,7 +234,7 @@ bool camera_dialog() {
                          std::fabs(nz - oz) > SAME_DIRECTION;
     if (changed)
         fit_view_to_drawing(nx, ny, nz);
-    if (!changed || viewport_count <= 1) kit::show_pointer();
+    if (!changed || viewport_count <= 1) display_ops.show_pointer();
     return changed;
 }
 

@@ -3,7 +3,7 @@
 // latitude typed in degrees.
 #include <cstdint>
 
-#include "platform/kit.h"
+#include "display/display_ops.h"
 
 namespace virda {
 
@@ -29,11 +29,11 @@ void angles_from_direction(double x, double y, double z, double* longitude, doub
 // The pop-up's elements in popup_port coordinates, laid out over its inner rectangle: the
 // EXIT button, the two fields, the preset grid's area and its nine buttons.
 struct CameraLayout {
-    kit::Rect exit, longitude, latitude, grid;
-    kit::Rect cells[9];
+    Rect exit, longitude, latitude, grid;
+    Rect cells[9];
     int c = 1, r = 1;  // column and row units
 };
-CameraLayout camera_layout(const kit::Rect& inner);
+CameraLayout camera_layout(const Rect& inner);
 
 // Runs the pop-up over the current viewport; true when the view direction changed (the
 // viewport is then fitted to the drawing extents afresh and the caller redraws it).
@@ -41,7 +41,7 @@ bool camera_dialog();
 
 // The numeric field editor: value holds radians on entry and degrees on return (the typed
 // number, or the old value when nothing complete was typed).
-void enter_number(const kit::Rect* field, double& value);
+void enter_number(const Rect* field, double& value);
 
 // A value in radians shown in degrees ("%7.8lg") into out.
 void format_degrees(double radians, char* out, int size);

@@ -1,7 +1,7 @@
 #include "viewer/crosshair.h"
 
+#include "display/display_ops.h"
 #include "geometry/viewport.h"
-#include "platform/kit.h"
 #include "viewer/viewer_state.h"
 
 namespace virda {
@@ -9,20 +9,19 @@ namespace virda {
 namespace {
 
 constexpr int CROSSHAIR_COLOUR = 7;
-constexpr int MODE_EXCLUSIVE_OR = 2;
 
 void draw_crosshair() {
     const Crosshair& c = viewer_screen.crosshair;
     const Viewport& vp = viewport_now();
-    kit::Port saved;
-    kit::get_port_state(&saved);
-    kit::raster_op(MODE_EXCLUSIVE_OR);
-    kit::pen_color(CROSSHAIR_COLOUR);
-    kit::move_to(static_cast<int16_t>(vp.clip_left), c.y);
-    kit::line_to(static_cast<int16_t>(vp.clip_right), c.y);
-    kit::move_to(c.x, static_cast<int16_t>(vp.clip_top));
-    kit::line_to(c.x, static_cast<int16_t>(vp.clip_bottom));
-    kit::set_port_state(&saved);
+    PortState saved;
+    display_ops.get_port_state(&saved);
+    display_ops.raster_op(WriteMode::exclusive_or);
+    display_ops.pen_color(CROSSHAIR_COLOUR);
+    display_ops.move_to(static_cast<int16_t>(vp.clip_left), c.y);
+    display_ops.line_to(static_cast<int16_t>(vp.clip_right), c.y);
+    display_ops.move_to(c.x, static_cast<int16_t>(vp.clip_top));
+    display_ops.line_to(c.x, static_cast<int16_t>(vp.clip_bottom));
+    display_ops.set_port_state(&saved);
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "display/display_ops.h"
 #include "display/display_state.h"
 #include "geometry/viewport.h"
-#include "platform/kit.h"
 #include "viewer/menu_bar.h"
 #include "viewer/viewer_screen.h"
 
@@ -14,14 +14,17 @@ namespace {
 
 constexpr int STATUS_SIZE = 40;
 
-kit::Rect grown(const Viewport& vp, int by) {
-    kit::Rect r;
-    kit::set_rect(&r, static_cast<int16_t>(vp.clip_left - by), static_cast<int16_t>(vp.clip_top - by),
-                  static_cast<int16_t>(vp.clip_right + by), static_cast<int16_t>(vp.clip_bottom + by));
+Rect grown(const Viewport& vp, int by) {
+    Rect r;
+    display_ops.set_rect(
+        &r, static_cast<int16_t>(vp.clip_left - by), static_cast<int16_t>(vp.clip_top - by),
+        static_cast<int16_t>(vp.clip_right + by), static_cast<int16_t>(vp.clip_bottom + by));
     return r;
 }
 
-kit::Rect rect_of(const Viewport& vp) { return grown(vp, 0); }
+Rect rect_of(const Viewport& vp) {
+    return grown(vp, 0);
+}
 
 }  // namespace
 
@@ -32,41 +35,41 @@ void frame_viewport(int colour) {
         else if (colour == 0) colour = 7;
     }
     set_drawing_port();
-    kit::clip_rect(&v.drawing_area);
+    display_ops.clip_rect(&v.drawing_area);
     const Viewport& vp = viewport_now();
-    kit::Rect frame = grown(vp, 2), clipped;
-    if (kit::rects_overlap(&frame, &v.drawing_area, &clipped)) {
-        kit::pen_color(colour);
-        kit::frame_rect(&clipped);
+    Rect frame = grown(vp, 2), clipped;
+    if (display_ops.rects_overlap(&frame, &v.drawing_area, &clipped)) {
+        display_ops.pen_color(colour);
+        display_ops.frame_rect(&clipped);
     }
-    const kit::Rect inside = rect_of(vp);
-    kit::clip_rect(&inside);
+    const Rect inside = rect_of(vp);
+    display_ops.clip_rect(&inside);
 }
 
 void frame_all_viewports() {
     const ViewerScreen& v = viewer_screen;
     set_drawing_port();
-    kit::clip_rect(&v.drawing_area);
-    kit::back_color(display_state.dark_on_light ? 7 : 0);
-    kit::erase_rect(&v.drawing_area);
+    display_ops.clip_rect(&v.drawing_area);
+    display_ops.back_color(display_state.dark_on_light ? 7 : 0);
+    display_ops.erase_rect(&v.drawing_area);
     if (viewport_count <= 1) return;
-    kit::pen_color(display_state.dark_on_light ? 0 : 7);
+    display_ops.pen_color(display_state.dark_on_light ? 0 : 7);
     for (int i = 0; i < viewport_count && i < VIEWPORT_MAX; ++i) {
-        const kit::Rect r = grown(viewports[i], 1);
-        kit::frame_rect(&r);
+        const Rect r = grown(viewports[i], 1);
+        display_ops.frame_rect(&r);
     }
 }
 
 void show_status(bool is_block, const char* block_name) {
     const ViewerScreen& v = viewer_screen;
-    kit::Port* caller = kit::current_port();
+    const Port caller = display_ops.current_port();
     char text[STATUS_SIZE];
     if (is_block)
         std::snprintf(text, sizeof text, "Block: %s", block_name ? block_name : "");
     else
         std::snprintf(text, sizeof text, "File: %s", viewport_now().file_name);
     draw_menu_label(text, static_cast<int16_t>(v.menu_bounds[4] + v.menu_bounds[1]));
-    kit::set_port(caller);
+    display_ops.set_port(caller);
 }
 
 }  // namespace virda

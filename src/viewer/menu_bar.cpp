@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "display/display_ops.h"
 #include "display/display_state.h"
 #include "geometry/viewport.h"
-#include "platform/kit.h"
 #include "services/messages.h"
 #include "services/shell_state.h"
 #include "viewer/crosshair.h"
@@ -28,18 +28,18 @@ constexpr int16_t COMMAND_LEAVE = 1;
 enum { ITEM_CAMERA = 1, ITEM_BLOCKS, ITEM_LAYERS, ITEM_PLOT, ITEM_PRINT, ITEM_VPORTS };
 constexpr int ITEM_ACAD = 1;
 
-kit::Rect highlight_of(int entry) {
+Rect highlight_of(int entry) {
     const ViewerScreen& v = viewer_screen;
-    kit::Rect r;
-    kit::set_rect(&r, v.menu_bounds[entry], 1, v.menu_bounds[entry + 1],
-                  static_cast<int16_t>(v.menu_bar_height - 1));
+    Rect r;
+    display_ops.set_rect(&r, v.menu_bounds[entry], 1, v.menu_bounds[entry + 1],
+                         static_cast<int16_t>(v.menu_bar_height - 1));
     return r;
 }
 
 void invert_entry(int entry) {
-    kit::set_port(&viewer_screen.menu_port);
-    const kit::Rect r = highlight_of(entry);
-    kit::invert_rect(&r);
+    display_ops.set_port(viewer_screen.menu_port);
+    const Rect r = highlight_of(entry);
+    display_ops.invert_rect(&r);
 }
 
 // What a pick in the bar did to the bar.
@@ -121,7 +121,7 @@ After run_utility(Bar& b, int item) {
         if (item == 0) return moved_out_of_pull_down(b);
         b.y = v.menu_bar_height;
     }
-    kit::hide_pointer();
+    display_ops.hide_pointer();
     if (item == ITEM_ACAD) {
         beep();  // the hand-off comes later
     } else {
@@ -130,7 +130,7 @@ After run_utility(Bar& b, int item) {
         show_status(false);
         invert_entry(b.entry);
     }
-    kit::show_pointer();
+    display_ops.show_pointer();
     return After::stay;
 }
 
@@ -153,20 +153,20 @@ After pick(Bar& b, int item) {
 
 void draw_menu_label(const char* text, int16_t x) {
     ViewerScreen& v = viewer_screen;
-    kit::set_port(&v.menu_port);
-    kit::raster_op(0);
+    display_ops.set_port(v.menu_port);
+    display_ops.raster_op(WriteMode::replace);
     const int16_t x1 = v.menu_bounds[MENU_ENTRIES];
-    kit::Rect r;
-    kit::set_rect(&r, x > 0 ? x : 0, 0, x1, v.menu_bar_height);
-    kit::pen_color(1);
-    kit::paint_rect(&r);
-    kit::set_rect(&r, 0, 0, x1, v.menu_bar_height);
-    kit::pen_color(display_state.monochrome ? 0 : 15);
-    kit::frame_rect(&r);
-    kit::pen_color(14);
-    kit::back_color(1);
-    kit::move_to(x, static_cast<int16_t>(v.menu_bar_height - v.text_line_height / 4));
-    kit::draw_string(text);
+    Rect r;
+    display_ops.set_rect(&r, x > 0 ? x : 0, 0, x1, v.menu_bar_height);
+    display_ops.pen_color(1);
+    display_ops.paint_rect(&r);
+    display_ops.set_rect(&r, 0, 0, x1, v.menu_bar_height);
+    display_ops.pen_color(display_state.monochrome ? 0 : 15);
+    display_ops.frame_rect(&r);
+    display_ops.pen_color(14);
+    display_ops.back_color(1);
+    display_ops.move_to(x, static_cast<int16_t>(v.menu_bar_height - v.text_line_height / 4));
+    display_ops.draw_string(text);
 }
 
 void redraw_menu_bar() {
@@ -188,8 +188,8 @@ void run_menu_bar(int16_t& x, int16_t& y, bool& redraw, int16_t& key, int& mode)
     Bar b{x, y, redraw, key, mode, menu_entry_at(x)};
     crosshair_hide();
     invert_entry(b.entry);
-    kit::move_pointer(x, mbh);
-    kit::show_pointer();
+    display_ops.move_pointer(x, mbh);
+    display_ops.show_pointer();
     bool reopen = false;
     bool brk = false;  // Ctrl-C or Ctrl-Break: the bar ends, the viewer goes on
     for (;;) {
@@ -234,10 +234,10 @@ void run_menu_bar(int16_t& x, int16_t& y, bool& redraw, int16_t& key, int& mode)
                 invert_entry(b.entry);
             }
         }
-        kit::move_pointer(x, mbh);
+        display_ops.move_pointer(x, mbh);
         if (y > mbh || brk || shell.break_requested) break;
     }
-    kit::hide_pointer();
+    display_ops.hide_pointer();
     invert_entry(b.entry);
     set_drawing_port();
 }
@@ -254,38 +254,41 @@ int pull_down(int16_t left, int16_t right, int16_t& x, int16_t& y, int count,
     }
     const int16_t width = static_cast<int16_t>((v.menu_bounds[1] / 5) * (longest + 3));
     const int16_t height = static_cast<int16_t>(tlh * count + 4);
-    kit::set_port(&v.popup_port);
-    kit::port_size(width, height);
-    kit::move_port_to(left, mbh);
-    kit::raster_op(0);
+    display_ops.set_port(v.popup_port);
+    display_ops.port_size(width, height);
+    display_ops.move_port_to(left, mbh);
+    display_ops.raster_op(WriteMode::replace);
 
-    kit::Rect box, frame;
-    kit::set_rect(&box, 0, 0, static_cast<int16_t>(width - 1), static_cast<int16_t>(height - 1));
-    uint8_t* under = new (std::nothrow) uint8_t[static_cast<size_t>(kit::image_size(&box))];
+    Rect box, frame;
+    display_ops.set_rect(&box, 0, 0, static_cast<int16_t>(width - 1),
+                         static_cast<int16_t>(height - 1));
+    uint8_t* under = new (std::nothrow) uint8_t[static_cast<size_t>(display_ops.image_size(&box))];
     if (!under) fatal_out_of_memory();
-    kit::save_image(&box, under);
-    kit::pen_color(14);
-    kit::paint_rect(&box);
-    kit::set_rect(&frame, 1, 1, static_cast<int16_t>(width - 2), static_cast<int16_t>(height - 2));
-    kit::pen_color(1);
-    kit::frame_rect(&frame);
-    kit::back_color(14);
+    display_ops.save_image(&box, under);
+    display_ops.pen_color(14);
+    display_ops.paint_rect(&box);
+    display_ops.set_rect(&frame, 1, 1, static_cast<int16_t>(width - 2),
+                         static_cast<int16_t>(height - 2));
+    display_ops.pen_color(1);
+    display_ops.frame_rect(&frame);
+    display_ops.back_color(14);
     const int16_t first_baseline = static_cast<int16_t>(1 + tcw + (tlh - tcw) / 2);
     for (int i = 0; i < count; ++i) {
-        kit::move_to(tcw, static_cast<int16_t>(first_baseline + i * tlh));
-        kit::draw_string(labels[i]);
+        display_ops.move_to(tcw, static_cast<int16_t>(first_baseline + i * tlh));
+        display_ops.draw_string(labels[i]);
     }
 
     x = static_cast<int16_t>(left + width - 1 - 2);
     y = static_cast<int16_t>(mbh + 1 + tlh / 2);
-    kit::move_pointer(x, y);
+    display_ops.move_pointer(x, y);
     // The item whose cell the pointer is on (1 to count), else 0.
-    auto item_under = [&](kit::Rect* cell) -> int {
+    auto item_under = [&](Rect* cell) -> int {
         if (y <= mbh) return 0;
         const int row = (y - mbh - 1) / tlh;
         if (row < 0 || row >= count) return 0;
-        kit::set_rect(cell, 0, static_cast<int16_t>(1 + row * tlh), static_cast<int16_t>(width - 1),
-                      static_cast<int16_t>(row * tlh + tlh));
+        display_ops.set_rect(cell, 0, static_cast<int16_t>(1 + row * tlh),
+                             static_cast<int16_t>(width - 1),
+                             static_cast<int16_t>(row * tlh + tlh));
         return screen_point_in(cell, x, y) ? cell->top / tlh + 1 : 0;
     };
     int result = 0;
@@ -295,7 +298,7 @@ int pull_down(int16_t left, int16_t right, int16_t& x, int16_t& y, int count,
     bool pending = false;
     int16_t event = -1;
     while (!shell.break_requested) {
-        kit::Rect cell;
+        Rect cell;
         const int item = item_under(&cell);
         if (pending) {
             pending = false;
@@ -321,7 +324,7 @@ int pull_down(int16_t left, int16_t right, int16_t& x, int16_t& y, int count,
         int16_t command = 0;
         bool brk = false;
         read_viewer_event(x, y, event, command, brk, true, false);
-        kit::move_pointer(x, y);
+        display_ops.move_pointer(x, y);
         if (command == COMMAND_LEAVE || brk) {
             y = mbh;
             break;
@@ -330,11 +333,11 @@ int pull_down(int16_t left, int16_t right, int16_t& x, int16_t& y, int count,
     }
     if (shell.break_requested) y = mbh;
     v.list_mode = 0;
-    kit::set_port(&v.popup_port);
-    kit::raster_op(0);
-    kit::restore_image(&box, under);
+    display_ops.set_port(v.popup_port);
+    display_ops.raster_op(WriteMode::replace);
+    display_ops.restore_image(&box, under);
     delete[] under;
-    kit::set_port(&v.menu_port);
+    display_ops.set_port(v.menu_port);
     return result;
 }
 

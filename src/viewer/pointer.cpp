@@ -1,8 +1,8 @@
 #include "viewer/pointer.h"
 
 #include "config/device_config.h"
+#include "display/display_ops.h"
 #include "platform/bios.h"
-#include "platform/kit.h"
 #include "viewer/viewer_state.h"
 
 namespace virda {
@@ -11,7 +11,7 @@ void pointer_poll(int16_t& x, int16_t& y, int16_t& event, bool clamp) {
     event = EVENT_NONE;
     if (config_state.device.pointer_kind != POINTER_MOUSE) return;
     int16_t mx = x, my = y, buttons = 0;
-    kit::read_mouse(&mx, &my, &buttons);
+    display_ops.read_mouse(&mx, &my, &buttons);
     // The kit keeps the mouse within its own limits; clamping it here as well would put
     // (x, y) where the pointer is not, and every later poll would count that as motion.
     (void)clamp;
@@ -26,10 +26,11 @@ void pointer_poll(int16_t& x, int16_t& y, int16_t& event, bool clamp) {
 
 void pointer_clamp(int16_t& x, int16_t& y) {
     const ViewerScreen& v = viewer_screen;
-    const int left = v.drawing_port.origin_x + v.drawing_area.left;
-    const int right = v.drawing_port.origin_x + v.drawing_area.right;
-    const int top = v.drawing_port.origin_y + v.drawing_area.top;
-    const int bottom = v.drawing_port.origin_y + v.drawing_area.bottom;
+    const PortState port = display_ops.port_state(v.drawing_port);
+    const int left = port.origin_x + v.drawing_area.left;
+    const int right = port.origin_x + v.drawing_area.right;
+    const int top = port.origin_y + v.drawing_area.top;
+    const int bottom = port.origin_y + v.drawing_area.bottom;
     if (x < left) x = static_cast<int16_t>(left);
     if (x > right) x = static_cast<int16_t>(right);
     if (y < top) y = static_cast<int16_t>(top - 2);
@@ -40,7 +41,7 @@ void wait_pointer_released() {
     if (config_state.device.pointer_kind != POINTER_MOUSE) return;
     for (;;) {
         int16_t buttons = 0;
-        kit::read_mouse(nullptr, nullptr, &buttons);
+        display_ops.read_mouse(nullptr, nullptr, &buttons);
         if (buttons == 0) return;
         bios::idle();
     }

@@ -29,48 +29,50 @@ int upper_key(uint16_t code) {
 
 }  // namespace
 
-bool screen_point_in(const kit::Rect* rect, int16_t x, int16_t y) {
-    const kit::Port* p = kit::current_port();
-    kit::Point at;
-    kit::set_point(&at, static_cast<int16_t>(x - p->origin_x), static_cast<int16_t>(y - p->origin_y));
-    return kit::point_in_rect(&at, rect) != 0;
+bool screen_point_in(const Rect* rect, int16_t x, int16_t y) {
+    PortState p;
+    display_ops.get_port_state(&p);
+    Point at;
+    display_ops.set_point(&at, static_cast<int16_t>(x - p.origin_x),
+                          static_cast<int16_t>(y - p.origin_y));
+    return display_ops.point_in_rect(&at, rect) != 0;
 }
 
-void open_popup(kit::Rect* inner, int rows) {
+void open_popup(Rect* inner, int rows) {
     ViewerScreen& v = viewer_screen;
-    const kit::Rect& a = v.drawing_area;
+    const Rect& a = v.drawing_area;
     const int16_t w = static_cast<int16_t>((a.right - a.left) / 3);
     const int16_t h = static_cast<int16_t>(rows * v.text_line_height);
-    kit::set_port(&v.popup_port);
-    kit::port_size(w, h);
-    kit::move_port_to(w, static_cast<int16_t>((a.bottom - h) / 2 + v.menu_bar_height));
-    kit::raster_op(0);
+    display_ops.set_port(v.popup_port);
+    display_ops.port_size(w, h);
+    display_ops.move_port_to(w, static_cast<int16_t>((a.bottom - h) / 2 + v.menu_bar_height));
+    display_ops.raster_op(WriteMode::replace);
 
-    kit::Rect box;
-    kit::set_rect(&box, 0, 0, w, h);
+    Rect box;
+    display_ops.set_rect(&box, 0, 0, w, h);
     delete[] v.popup_image;
     v.popup_image = nullptr;
-    const long size = kit::image_size(&box);
+    const long size = display_ops.image_size(&box);
     if (size <= POPUP_SAVE_LIMIT) {
         v.popup_image = new (std::nothrow) uint8_t[static_cast<size_t>(size)];
         if (v.popup_image) {
-            kit::save_image(&box, v.popup_image);
+            display_ops.save_image(&box, v.popup_image);
             v.popup_saved = box;
         }
     }
-    kit::pen_color(14);
-    kit::paint_rect(&box);
-    kit::set_rect(inner, 2, 2, static_cast<int16_t>(w - 3), static_cast<int16_t>(h - 3));
-    kit::pen_color(1);
-    kit::frame_rect(inner);
+    display_ops.pen_color(14);
+    display_ops.paint_rect(&box);
+    display_ops.set_rect(inner, 2, 2, static_cast<int16_t>(w - 3), static_cast<int16_t>(h - 3));
+    display_ops.pen_color(1);
+    display_ops.frame_rect(inner);
 }
 
 void close_popup() {
     ViewerScreen& v = viewer_screen;
     if (v.popup_image) {
-        kit::set_port(&v.popup_port);
-        kit::raster_op(0);
-        kit::restore_image(&v.popup_saved, v.popup_image);
+        display_ops.set_port(v.popup_port);
+        display_ops.raster_op(WriteMode::replace);
+        display_ops.restore_image(&v.popup_saved, v.popup_image);
         delete[] v.popup_image;
         v.popup_image = nullptr;
         set_drawing_port();
@@ -80,29 +82,30 @@ void close_popup() {
     redraw_all_viewports();
 }
 
-void draw_button(const kit::Rect* rect, const char* label, int corner, int colour) {
+void draw_button(const Rect* rect, const char* label, int corner, int colour) {
     const ViewerScreen& v = viewer_screen;
-    kit::pen_color(14);
-    kit::paint_rect(rect);
+    display_ops.pen_color(14);
+    display_ops.paint_rect(rect);
     const int width = rect->right - rect->left, height = rect->bottom - rect->top;
     const int length = static_cast<int>(std::strlen(label));
-    kit::pen_color(colour);
-    kit::back_color(14);
-    kit::move_to(static_cast<int16_t>(rect->left + (width - length * v.label_char_width) / 2),
-                 static_cast<int16_t>(rect->bottom - (height - v.text_char_width) / 2));
-    kit::draw_string(label);
-    kit::frame_round_rect(rect, corner, corner);
+    display_ops.pen_color(colour);
+    display_ops.back_color(14);
+    display_ops.move_to(
+        static_cast<int16_t>(rect->left + (width - length * v.label_char_width) / 2),
+        static_cast<int16_t>(rect->bottom - (height - v.text_char_width) / 2));
+    display_ops.draw_string(label);
+    display_ops.frame_round_rect(rect, corner, corner);
 }
 
-int track_button(const kit::Rect* rect, int corner, int16_t& x, int16_t& y) {
-    kit::hide_pointer();
-    kit::invert_round_rect(rect, corner, corner);
-    kit::show_pointer();
+int track_button(const Rect* rect, int corner, int16_t& x, int16_t& y) {
+    display_ops.hide_pointer();
+    display_ops.invert_round_rect(rect, corner, corner);
+    display_ops.show_pointer();
     int16_t event = -1, key = 0;
     bool brk = false;
     for (;;) {
         read_viewer_event(x, y, event, key, brk, true, false);
-        kit::move_pointer(x, y);
+        display_ops.move_pointer(x, y);
         if (key != 0 || brk || shell.break_requested) {
             event = -1;
             break;
@@ -114,29 +117,29 @@ int track_button(const kit::Rect* rect, int corner, int16_t& x, int16_t& y) {
         }
         if (event == EVENT_PICKED) break;
     }
-    kit::hide_pointer();
-    kit::invert_round_rect(rect, corner, corner);
-    kit::show_pointer();
+    display_ops.hide_pointer();
+    display_ops.invert_round_rect(rect, corner, corner);
+    display_ops.show_pointer();
     return event;
 }
 
 int graphics_message_box(const char* line1, const char* line2) {
     const ViewerScreen& v = viewer_screen;
-    kit::Port* caller = kit::current_port();
-    kit::Rect inner;
+    const Port caller = display_ops.current_port();
+    Rect inner;
     open_popup(&inner, POPUP_ROWS_MESSAGE);
-    kit::pen_color(1);
-    kit::back_color(14);
+    display_ops.pen_color(1);
+    display_ops.back_color(14);
     const char* lines[3] = {line1, line2, "press a key"};
     const int rows[3] = {2, 3, 5};
     for (int i = 0; i < 3; ++i) {
-        kit::move_to(v.text_char_width, static_cast<int16_t>(rows[i] * v.text_line_height));
-        kit::draw_string(lines[i]);
+        display_ops.move_to(v.text_char_width, static_cast<int16_t>(rows[i] * v.text_line_height));
+        display_ops.draw_string(lines[i]);
     }
     flush_keyboard();
     const int key = upper_key(bios::read_key());
     close_popup();
-    kit::set_port(caller);
+    display_ops.set_port(caller);
     return key;
 }
 

@@ -6,7 +6,7 @@
 // pointer has them; rectangles are in the current port's coordinates.
 #include <cstdint>
 
-#include "platform/kit.h"
+#include "display/display_ops.h"
 
 namespace virda {
 
@@ -17,7 +17,7 @@ inline constexpr long POPUP_SAVE_LIMIT = 63999;
 // returns its inner rectangle (popup_port coordinates; popup_port is current). The screen
 // under it is saved when that is small enough and memory allows; otherwise it is not, and
 // closing redraws the viewports instead.
-void open_popup(kit::Rect* inner, int rows);
+void open_popup(Rect* inner, int rows);
 // Puts the saved background back (drawing port current afterwards), or, without one, erases
 // and frames the drawing area and redraws every viewport; the caller then redraws the
 // current viewport as after any change.
@@ -25,14 +25,14 @@ void close_popup();
 
 // A button: painted yellow, the label centred in colour on yellow, a rounded frame of the
 // given corner size in colour.
-void draw_button(const kit::Rect* rect, const char* label, int corner, int colour);
+void draw_button(const Rect* rect, const char* label, int corner, int colour);
 // Shows the button pressed while the pointer stays on it and nothing else happens. Returns
 // 4 for a pick on it, -1 when Esc or the break flag ended it, else the event with which the
 // pointer left (x, y follow the pointer). A pick counts for the button under the pointer at
 // the moment of the pick: a poll that moves the pointer off the button and picks (a quick
 // move and click) returns TRACK_PICKED_ELSEWHERE, and the caller takes it as a pick at the
 // new x, y (another button's, or one outside).
-int track_button(const kit::Rect* rect, int corner, int16_t& x, int16_t& y);
+int track_button(const Rect* rect, int corner, int16_t& x, int16_t& y);
 inline constexpr int TRACK_PICKED_ELSEWHERE = 0x100;  // beyond every button state
 
 // The two lines and "press a key" in a pop-up; waits for one key (type-ahead discarded)
@@ -40,6 +40,6 @@ inline constexpr int TRACK_PICKED_ELSEWHERE = 0x100;  // beyond every button sta
 int graphics_message_box(const char* line1, const char* line2);
 
 // True when the screen point (x, y) lies in rect of the current port.
-bool screen_point_in(const kit::Rect* rect, int16_t x, int16_t y);
+bool screen_point_in(const Rect* rect, int16_t x, int16_t y);
 
 }  // namespace virda

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <new>
 
-#include "display/kit/kit_display.h"
+#include "display/display_ops.h"
+#include "display/drawing_screen.h"
 #include "dwg/entity_walk.h"
 #include "geometry/view.h"
 #include "geometry/viewport.h"
-#include "platform/kit.h"
 #include "services/messages.h"
 #include "services/shell_state.h"
 #include "viewer/menu_bar.h"
@@ -32,21 +32,23 @@ void set_screen_values(int16_t x1, int16_t y1) {
 
 void lay_out_menu_bar(int16_t x1, int16_t y1) {
     ViewerScreen& v = viewer_screen;
-    kit::init_port(&v.menu_port);
-    kit::set_port(&v.menu_port);
-    kit::port_size(static_cast<int16_t>(x1 + 1), v.menu_bar_height);
-    kit::move_port_to(0, 0);
+    display_ops.init_port(v.menu_port);
+    display_ops.set_port(v.menu_port);
+    display_ops.port_size(static_cast<int16_t>(x1 + 1), v.menu_bar_height);
+    display_ops.move_port_to(0, 0);
     load_viewer_font(y1 < SMALL_SCREEN_LINES ? 0 : 1);
-    v.label_char_width = static_cast<int16_t>(kit::char_width('W'));
+    v.label_char_width = static_cast<int16_t>(display_ops.char_width('W'));
     for (int k = 0; k < MENU_LABEL_COUNT; ++k) {
         draw_menu_label(MENU_LABELS[k], static_cast<int16_t>(v.menu_bounds[k] + (k > 0 ? 1 : 0)));
-        v.menu_bounds[k + 1] = kit::pen_x();
+        v.menu_bounds[k + 1] = display_ops.pen_x();
     }
 }
 
 }  // namespace
 
-void set_drawing_port() { kit::set_port(&viewer_screen.drawing_port); }
+void set_drawing_port() {
+    display_ops.set_port(viewer_screen.drawing_port);
+}
 
 void load_viewer_font(int index) {
     ViewerScreen& v = viewer_screen;
@@ -64,11 +66,11 @@ void load_viewer_font(int index) {
     const size_t got = dos::fread(v.font_image, 1, FONT_IMAGE_SIZE, file);
     dos::fclose(file);
     // A file that is not a font would leave the menus in a font of another height.
-    if (!kit::use_font(v.font_image, got)) fatal_error(FONT_ERROR_TEXT);
+    if (!display_ops.use_font(v.font_image, got)) fatal_error(FONT_ERROR_TEXT);
 }
 
 void apply_layout(const Layout& layout) {
-    const kit::Rect& a = viewer_screen.drawing_area;
+    const Rect& a = viewer_screen.drawing_area;
     const int hw = (a.right - a.left) >> 1, hh = (a.bottom - a.top) >> 1;
     for (int i = 0; i < VIEWPORT_MAX; ++i) {
         const uint8_t* c = layout.cells[i];
@@ -94,22 +96,22 @@ void enter_viewer_screen() {
     v.viewport_maximized = false;
     v.list_mode = 0;
 
-    kit::set_display(0x100);
-    kit::Rect whole;
-    kit::screen_rect(&whole);
+    display_ops.set_display(0x100);
+    Rect whole;
+    display_ops.screen_rect(&whole);
     const int16_t x1 = whole.right, y1 = whole.bottom;
-    kit::limit_mouse(1, 1, static_cast<int16_t>(x1 - 1), static_cast<int16_t>(y1 - 1));
+    display_ops.limit_mouse(1, 1, static_cast<int16_t>(x1 - 1), static_cast<int16_t>(y1 - 1));
     set_screen_values(x1, y1);
     lay_out_menu_bar(x1, y1);
     v.cursor_step = static_cast<int16_t>(x1 / 50);
-    kit::init_port(&v.popup_port);
-    open_drawing_area(&v.drawing_port, &v.drawing_area, x1, y1, v.menu_bar_height);
+    display_ops.init_port(v.popup_port);
+    open_drawing_area(v.drawing_port, &v.drawing_area, x1, y1, v.menu_bar_height);
 
     apply_layout(LAYOUT_WHOLE_AREA);
 
     // The pointer driver counts hides: this leaves it hidden exactly once.
-    for (int i = 0; i < 5; ++i) kit::show_pointer();
-    kit::hide_pointer();
+    for (int i = 0; i < 5; ++i) display_ops.show_pointer();
+    display_ops.hide_pointer();
     v.crosshair.drawn = false;
     set_graphics_message_box(graphics_message_box);
     shell.graphics_active = 1;
@@ -121,8 +123,8 @@ void leave_viewer_screen() {
     v.font_image = nullptr;
     delete[] v.popup_image;
     v.popup_image = nullptr;
-    kit::hide_pointer();
-    kit::set_display(0);
+    display_ops.hide_pointer();
+    display_ops.set_display(0);
     shell.graphics_active = 0;
 }
 

@@ -4,11 +4,13 @@
 // saved background.
 #include <cstdint>
 
-#include "platform/kit.h"
+#include "display/display_ops.h"
 
 namespace virda {
 
 constexpr int MENU_ENTRIES = 5;  // four labels and the unlabelled entry at the right
+// The display layer's port slots the viewer uses (virda-render draws in its own).
+constexpr uint8_t PORT_MENU = 0, PORT_DRAWING = 1, PORT_POPUP = 2;
 
 struct Crosshair {
     int16_t x = 0, y = 0;  // drawing_port coordinates
@@ -22,21 +24,21 @@ struct ViewerScreen {
     int16_t label_char_width = 8;  // width of "W" in the menu font
     // Entry k of the menu bar spans menu_bounds[k] to menu_bounds[k + 1].
     int16_t menu_bounds[MENU_ENTRIES + 1] = {};
-    kit::Rect drawing_area{0, 0, 0, 0};  // drawing_port coordinates, inside the frame
+    Rect drawing_area{0, 0, 0, 0};       // drawing_port coordinates, inside the frame
     int16_t cursor_step = 12;            // pixels moved by one arrow key
     // 1 while a pull-down or a list is open (97 and 98: a page up or down was asked for).
     uint8_t list_mode = 0;
     bool viewport_maximized = false;
 
-    kit::Port menu_port;
-    kit::Port drawing_port;
-    kit::Port popup_port;
+    Port menu_port{PORT_MENU};
+    Port drawing_port{PORT_DRAWING};
+    Port popup_port{PORT_POPUP};
 
     uint8_t* font_image = nullptr;  // kept until the screen goes down
     Crosshair crosshair;
     // The screen under the open pop-up box, or null when it could not be saved.
     uint8_t* popup_image = nullptr;
-    kit::Rect popup_saved{0, 0, 0, 0};  // popup_port coordinates of the saved area
+    Rect popup_saved{0, 0, 0, 0};  // popup_port coordinates of the saved area
 };
 
 extern ViewerScreen viewer_screen;

@@ -5,18 +5,18 @@
 #include <cstring>
 
 #include "config/device_config.h"
+#include "display/display_ops.h"
 #include "display/display_state.h"
 #include "dwg/colours.h"
 #include "dwg/drawing.h"
-#include "dwg/extents.h"
 #include "dwg/entity_walk.h"
+#include "dwg/extents.h"
 #include "geometry/fit.h"
 #include "geometry/view.h"
 #include "geometry/viewport.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
-#include "platform/kit.h"
 #include "services/messages.h"
 #include "services/shell_state.h"
 #include "viewer/crosshair.h"
@@ -77,24 +77,28 @@ int16_t clamp16(long v) {
 }
 
 // The drawing port's origin on the screen: viewport rectangles are relative to it.
-int16_t origin_x() { return viewer_screen.drawing_port.origin_x; }
-int16_t origin_y() { return viewer_screen.drawing_port.origin_y; }
+int16_t origin_x() {
+    return display_ops.port_state(viewer_screen.drawing_port).origin_x;
+}
+int16_t origin_y() {
+    return display_ops.port_state(viewer_screen.drawing_port).origin_y;
+}
 
-kit::Rect rect_of(const Viewport& vp) {
-    kit::Rect r;
-    kit::set_rect(&r, clamp16(vp.clip_left), clamp16(vp.clip_top), clamp16(vp.clip_right),
-                  clamp16(vp.clip_bottom));
+Rect rect_of(const Viewport& vp) {
+    Rect r;
+    display_ops.set_rect(&r, clamp16(vp.clip_left), clamp16(vp.clip_top), clamp16(vp.clip_right),
+                         clamp16(vp.clip_bottom));
     return r;
 }
 
 // The drawing port current and clipped to the current viewport.
 void use_viewport_port() {
     set_drawing_port();
-    const kit::Rect r = rect_of(viewport_now());
-    kit::clip_rect(&r);
+    const Rect r = rect_of(viewport_now());
+    display_ops.clip_rect(&r);
 }
 
-bool contains(const kit::Rect& r, int px, int py) {
+bool contains(const Rect& r, int px, int py) {
     return px >= r.left && px <= r.right && py >= r.top && py <= r.bottom;
 }
 
@@ -151,9 +155,8 @@ int open_current_drawing(const char* path, int use_saved_view) {
 // The current viewport emptied inside its frame: what a file that cannot be drawn shows.
 void clear_current_viewport() {
     use_viewport_port();
-    kit::back_color(default_pen_colour() == 0 ? 7 : 0);
-    const kit::Rect r = rect_of(viewport_now());
-    kit::erase_rect(&r);
+    const Rect r = rect_of(viewport_now());
+    display_ops.clear_rect(&r, default_pen_colour() == 0 ? 7 : 0);
 }
 
 void fit_current(double x, double y, double z) {
@@ -175,33 +178,34 @@ struct Tracker {
     bool arrow_shown = false;
     bool redraw = false;
     Box box;  // anchor (x0, y0) and moving corner (x1, y1), drawing port pixels
-    kit::Rect r{0, 0, 0, 0};
+    Rect r{0, 0, 0, 0};
 
     int px() const { return x - origin_x(); }
     int py() const { return y - origin_y(); }
 
     // The rubber band, by exclusive-or: drawing it again takes it off.
     void draw_band() const {
-        kit::Port saved;
-        kit::get_port_state(&saved);
-        kit::raster_op(2);
-        kit::pen_color(BAND_COLOUR);
-        kit::Rect b;
-        kit::set_rect(&b, box.x0 < box.x1 ? box.x0 : box.x1, box.y0 < box.y1 ? box.y0 : box.y1,
-                      box.x0 < box.x1 ? box.x1 : box.x0, box.y0 < box.y1 ? box.y1 : box.y0);
-        kit::frame_rect(&b);
-        kit::set_port_state(&saved);
+        PortState saved;
+        display_ops.get_port_state(&saved);
+        display_ops.raster_op(WriteMode::exclusive_or);
+        display_ops.pen_color(BAND_COLOUR);
+        Rect b;
+        display_ops.set_rect(&b, box.x0 < box.x1 ? box.x0 : box.x1,
+                             box.y0 < box.y1 ? box.y0 : box.y1, box.x0 < box.x1 ? box.x1 : box.x0,
+                             box.y0 < box.y1 ? box.y1 : box.y0);
+        display_ops.frame_rect(&b);
+        display_ops.set_port_state(&saved);
     }
     void band_off() {
         if (dragging && !box_hidden) draw_band();
         box_hidden = true;
     }
     void hide_arrow() {
-        if (arrow_shown) kit::hide_pointer();
+        if (arrow_shown) display_ops.hide_pointer();
         arrow_shown = false;
     }
     void show_arrow() {
-        if (!arrow_shown) kit::show_pointer();
+        if (!arrow_shown) display_ops.show_pointer();
         arrow_shown = true;
     }
     void reread_rect() {
@@ -364,7 +368,7 @@ struct Tracker {
             crosshair_move(static_cast<int16_t>(px()), static_cast<int16_t>(py()));
             show_arrow();
         }
-        kit::move_pointer(x, y);
+        display_ops.move_pointer(x, y);
     }
 };
 
@@ -481,7 +485,7 @@ bool track_viewport(int mode) {
     centre_of(viewport_now(), t.x, t.y);
     crosshair_move(static_cast<int16_t>(t.px()), static_cast<int16_t>(t.py()));
     if (!viewer_screen.crosshair.drawn) crosshair_show();
-    kit::move_pointer(t.x, t.y);
+    display_ops.move_pointer(t.x, t.y);
 
     int16_t key = 0;
     do {
@@ -538,7 +542,7 @@ bool track_viewport(int mode) {
     crosshair_hide();
     t.hide_arrow();
     set_drawing_port();
-    kit::raster_op(0);
+    display_ops.raster_op(WriteMode::replace);
     return t.redraw;
 }
 

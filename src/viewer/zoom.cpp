@@ -14,10 +14,6 @@ namespace virda {
 
 namespace {
 
-bool adi_axis() {
-    return platform::variant() == platform::Variant::virdaadi;
-}
-
 // An offset computed in double, kept when it fits 32 bits.
 bool fits_int32(double v) {
     return std::isfinite(v) && v >= -2147483648.0 && v < 2147483648.0;
@@ -55,7 +51,7 @@ bool zoom_window(const Box& box) {
     const double t = y1 > y0 ? y0 : y1;
     const double left = vp.clip_left, top = vp.clip_top;
     const double ox = (vp.offset_x + left + l) * f - left;
-    const double oy = adi_axis() ? (vp.offset_y + top + t) * f - top
+    const double oy = y_axis_upwards() ? (vp.offset_y + top + t) * f - top
                                  : (vp.offset_y - top - t) * f + top;
     // Far from the origin a deep zoom can push the offsets past 32 bits, which would wrap
     // the picture elsewhere: refused like a zoom past the limit.
@@ -77,7 +73,7 @@ void pan_to(int16_t x, int16_t y) {
     const int16_t dy = static_cast<int16_t>(y - vp.clip_top - (vp.clip_bottom - vp.clip_top) / 2);
     // Many pans in one direction must not wrap the offset round.
     vp.offset_x = saturated(static_cast<int64_t>(vp.offset_x) + dx);
-    vp.offset_y = saturated(adi_axis() ? static_cast<int64_t>(vp.offset_y) + dy
+    vp.offset_y = saturated(y_axis_upwards() ? static_cast<int64_t>(vp.offset_y) + dy
                                        : static_cast<int64_t>(vp.offset_y) - dy);
 }
 
@@ -98,7 +94,7 @@ void zoom_out_half() {
     // halved result always fits again.
     const int64_t ox = static_cast<int64_t>(vp.offset_x) + left;
     vp.offset_x = saturated(ox / 2 - left - (vp.clip_right - left) / 4);
-    if (adi_axis()) {
+    if (y_axis_upwards()) {
         const int64_t oy = static_cast<int64_t>(vp.offset_y) + top;
         vp.offset_y = saturated(oy / 2 - top - (vp.clip_bottom - top) / 4);
     } else {
@@ -127,7 +123,7 @@ void zoom_to_saved_view() {
     // A viewport without height has no proportions to keep: take it as square.
     const double r = height != 0 ? std::fabs(width / height) : 1;
     const double cx = vp.scale_x * drawing.view_centre_x - vp.offset_x;
-    const double cy = adi_axis() ? vp.scale_y * drawing.view_centre_y - vp.offset_y
+    const double cy = y_axis_upwards() ? vp.scale_y * drawing.view_centre_y - vp.offset_y
                                  : vp.offset_y - vp.scale_y * drawing.view_centre_y;
     const double h = std::fabs(vp.scale_y * drawing.view_height / 2);
     const double w = r < 1 ? (r > 0 ? h / r : h) : h * r;

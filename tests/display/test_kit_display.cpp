@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "display/display_state.h"
-#include "display/kit/kit_display.h"
+#include "display/drawing_screen.h"
+#include "display/kit/kit_ops.h"
 #include "platform/kit.h"
 #include "support/framebuffer.h"
 
@@ -61,10 +62,10 @@ TEST_F(KitDisplay, TheDrawingScreenIsFramedBelowTheMenuBar) {
         reset_display_state();
         display_state.dark_on_light = c.dark_on_light;
         ASSERT_EQ(kit::init_graphics(-4), 0);
-        kit::Port port;
-        kit::Rect area;
+        Rect area;
         int16_t mbh = 0;
-        open_drawing_screen(&port, &area, &mbh);
+        open_drawing_screen(Port{}, &area, &mbh);
+        const kit::Port& port = *kit_port(Port{});
         EXPECT_EQ(mbh, 18);
         EXPECT_EQ(area.left, 0);
         EXPECT_EQ(area.top, 0);
@@ -96,7 +97,7 @@ TEST_F(KitDisplay, TheEntityPenIsTheKitsPenColour) {
     kit::Port port;
     kit::init_port(&port);
     kit::set_port(&port);
-    set_entity_pen(12);
+    kit_display_ops().entity_pen(12);
     EXPECT_EQ(port.pen_colour, 12);
 }
 

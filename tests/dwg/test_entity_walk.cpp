@@ -266,6 +266,7 @@ TEST_F(EntityWalk, ColoursFromLayersAndEntities) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         platform::set_variant(k.variant);
+        select_display_ops(k.variant);
         kit::pen_color(15);
         DwgWriter w("AC1006");
         w.add_layer("RED", 1);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/display_ops.h"
 #include "display/display_state.h"
 #include "display/line.h"
 #include "dwg/entity_walk.h"
@@ -57,6 +58,7 @@ protected:
         set_line_output(record_line);
     }
     void TearDown() override {
+        select_display_ops(platform::Variant::virda);  // a case may have picked virdaadi's
         set_line_output(nullptr);
         ShellMachine::TearDown();
         section.reset();

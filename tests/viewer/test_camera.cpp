@@ -29,15 +29,15 @@ protected:
     // A pick on a preset (0-8) or another element, placed when the pop-up is up.
     void pick(int element) {
         step([element] {
-            const kit::Port& p = viewer_screen.popup_port;
-            kit::Rect inner;
-            kit::set_rect(&inner, 2, 2, static_cast<int16_t>(p.width - 3),
-                          static_cast<int16_t>(p.height - 3));
+            const kit::Port& p = *kit_port(viewer_screen.popup_port);
+            Rect inner;
+            inner =
+                Rect{2, 2, static_cast<int16_t>(p.width - 3), static_cast<int16_t>(p.height - 3)};
             const CameraLayout l = camera_layout(inner);
-            const kit::Rect& r = element < 9         ? l.cells[element]
-                                 : element == EXIT   ? l.exit
-                                 : element == LONGITUDE ? l.longitude
-                                                     : l.latitude;
+            const Rect& r = element < 9            ? l.cells[element]
+                            : element == EXIT      ? l.exit
+                            : element == LONGITUDE ? l.longitude
+                                                   : l.latitude;
             kit::host_mouse_moved_to(p.origin_x + (r.left + r.right) / 2,
                                      p.origin_y + (r.top + r.bottom) / 2);
             kit::host_mouse_click(kit::MOUSE_PICK);
@@ -104,10 +104,10 @@ TEST_F(Camera, TheMarginsBetweenPresetButtonsPickTheirCell) {
         look(0, 0, 1);
         type_into(LATITUDE, "0");  // so that every longitude shows in the direction
         step([c] {
-            const kit::Port& p = viewer_screen.popup_port;
-            kit::Rect inner;
-            kit::set_rect(&inner, 2, 2, static_cast<int16_t>(p.width - 3),
-                          static_cast<int16_t>(p.height - 3));
+            const kit::Port& p = *kit_port(viewer_screen.popup_port);
+            Rect inner;
+            inner =
+                Rect{2, 2, static_cast<int16_t>(p.width - 3), static_cast<int16_t>(p.height - 3)};
             const CameraLayout l = camera_layout(inner);
             kit::host_mouse_moved_to(p.origin_x + l.grid.left + c.columns * l.c + c.dx,
                                      p.origin_y + l.grid.top + c.rows * l.r + c.dy);
@@ -202,7 +202,7 @@ TEST_F(Camera, FieldEditor) {
         {"a tenth character is refused",
          {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', KEY_ENTER}, 123456789, 1},
     };
-    kit::Rect inner;
+    Rect inner;
     open_popup(&inner, 17);
     const CameraLayout l = camera_layout(inner);
     for (const Case& c : cases) {

@@ -17,8 +17,8 @@ protected:
         reset_viewing_loop();
     }
     // The drawing area's edges in screen pixels (640x480: x 1..638, y 19..478).
-    static int left() { return viewer_screen.drawing_port.origin_x; }
-    static int top() { return viewer_screen.drawing_port.origin_y; }
+    static int left() { return kit_port(viewer_screen.drawing_port)->origin_x; }
+    static int top() { return kit_port(viewer_screen.drawing_port)->origin_y; }
     static int right() { return left() + viewer_screen.drawing_area.right; }
     static int bottom() { return top() + viewer_screen.drawing_area.bottom; }
     void view(const char* name) {

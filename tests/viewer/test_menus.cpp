@@ -65,7 +65,7 @@ TEST_F(Menus, CommandsThatLeaveTheBar) {
             EXPECT_EQ(pixel_in(shown, 212 + 1, 200), 14);  // the message box
         }
         EXPECT_EQ(pixels(), before);  // highlight gone, box gone
-        EXPECT_EQ(kit::current_port(), &viewer_screen.drawing_port);
+        EXPECT_EQ(kit::current_port(), kit_port(viewer_screen.drawing_port));
         EXPECT_FALSE(kit::pointer_visible());
     }
 }
@@ -91,7 +91,7 @@ TEST_F(Menus, BreakInTheBarEndsOnlyTheBar) {
     EXPECT_EQ(key, 0);  // the viewer goes on
     EXPECT_EQ(frames.keys.size(), 1u);  // the Esc was not needed
     EXPECT_EQ(pixels(), before);
-    EXPECT_EQ(kit::current_port(), &viewer_screen.drawing_port);
+    EXPECT_EQ(kit::current_port(), kit_port(viewer_screen.drawing_port));
 }
 
 TEST_F(Menus, PullDownRestoresTheScreenUnderIt) {
@@ -111,7 +111,7 @@ TEST_F(Menus, PullDownRestoresTheScreenUnderIt) {
     EXPECT_EQ(pixel_in(shown, 97 + 36, 18 + 100), 0);
     EXPECT_EQ(v.list_mode, 0);
     EXPECT_EQ(pixels(), before);
-    EXPECT_EQ(kit::current_port(), &v.menu_port);
+    EXPECT_EQ(kit::current_port(), kit_port(v.menu_port));
 }
 
 TEST_F(Menus, EscInsideAPullDownKeepsTheBar) {

@@ -21,31 +21,31 @@ TEST_F(Popup, SavedBackgroundComesBackExactly) {
     enter(DISPLAY_640X480);
     scribble();
     const auto before = pixels();
-    kit::Rect inner;
+    Rect inner;
     open_popup(&inner, 17);
     // Middle third of the screen, centred in the drawing area's height.
     const int w = (637 - 0) / 3, h = 17 * 16;
-    EXPECT_EQ(viewer_screen.popup_port.origin_x, w);
-    EXPECT_EQ(viewer_screen.popup_port.origin_y, (459 - h) / 2 + 18);
+    EXPECT_EQ(kit_port(viewer_screen.popup_port)->origin_x, w);
+    EXPECT_EQ(kit_port(viewer_screen.popup_port)->origin_y, (459 - h) / 2 + 18);
     EXPECT_EQ(inner.left, 2);
     EXPECT_EQ(inner.top, 2);
     EXPECT_EQ(inner.right, w - 3);
     EXPECT_EQ(inner.bottom, h - 3);
     EXPECT_NE(viewer_screen.popup_image, nullptr);
-    const int oy = viewer_screen.popup_port.origin_y;
+    const int oy = kit_port(viewer_screen.popup_port)->origin_y;
     EXPECT_EQ(at(w + 1, oy + 1), 14);  // the box
     EXPECT_EQ(at(w + 2, oy + 2), 1);   // its inner frame
     close_popup();
     EXPECT_EQ(pixels(), before);
     EXPECT_EQ(viewer_screen.popup_image, nullptr);
-    EXPECT_EQ(kit::current_port(), &viewer_screen.drawing_port);
+    EXPECT_EQ(kit::current_port(), kit_port(viewer_screen.drawing_port));
 }
 
 TEST_F(Popup, TooLargeToSaveRedrawsTheViewports) {
     enter(DISPLAY_1920X1080);  // 17 rows over a third of 1918 pixels: more than 63999 bytes
     kit::pen_color(4);
-    kit::paint_rect(&viewer_screen.drawing_area);
-    kit::Rect inner;
+    display_ops.paint_rect(&viewer_screen.drawing_area);
+    Rect inner;
     open_popup(&inner, 17);
     EXPECT_EQ(viewer_screen.popup_image, nullptr);
     EXPECT_EQ(at(700, 540), 14);
@@ -102,11 +102,12 @@ TEST_F(Popup, MessageBoxKeyForms) {
 
 TEST_F(Popup, ButtonIsDrawnCentredAndFramed) {
     enter(DISPLAY_640X480);
-    kit::Rect inner, button;
+    Rect inner, button;
     open_popup(&inner, 17);
-    kit::set_rect(&button, 20, 200, 120, 216);
+    display_ops.set_rect(&button, 20, 200, 120, 216);
     draw_button(&button, "EXIT", 16, 1);
-    const int ox = viewer_screen.popup_port.origin_x, oy = viewer_screen.popup_port.origin_y;
+    const int ox = kit_port(viewer_screen.popup_port)->origin_x,
+              oy = kit_port(viewer_screen.popup_port)->origin_y;
     EXPECT_EQ(at(ox + 70, oy + 200), 1);   // top edge of the frame
     EXPECT_EQ(at(ox + 20, oy + 200), 14);  // a rounded corner leaves the corner pixel
     // The label's ink lies within its centred span: (100 - 4 * 8) / 2 from the left.

@@ -45,15 +45,15 @@ TEST_F(Screen, LayoutValuesFollowTheDisplaySize) {
         EXPECT_EQ(v.menu_bounds[0], 0);
         EXPECT_EQ(v.menu_bounds[5], c.x1);
 
-        const kit::Rect& a = v.drawing_area;
+        const Rect& a = v.drawing_area;
         EXPECT_EQ(a.left, 0);
         EXPECT_EQ(a.top, 0);
         EXPECT_EQ(a.right, c.x1 - 2);
         EXPECT_EQ(a.bottom, c.y1 - c.menu_bar - 2);
         // The drawing port lies inside the frame; layout 1 gives it all to viewport 0.
-        EXPECT_EQ(kit::current_port(), &v.drawing_port);
-        EXPECT_EQ(v.drawing_port.origin_x, 1);
-        EXPECT_EQ(v.drawing_port.origin_y, c.menu_bar + 1);
+        EXPECT_EQ(kit::current_port(), kit_port(v.drawing_port));
+        EXPECT_EQ(kit_port(v.drawing_port)->origin_x, 1);
+        EXPECT_EQ(kit_port(v.drawing_port)->origin_y, c.menu_bar + 1);
         EXPECT_EQ(viewports[0].clip_left, 0);
         EXPECT_EQ(viewports[0].clip_top, 0);
         EXPECT_EQ(viewports[0].clip_right, a.right);
@@ -77,7 +77,7 @@ TEST_F(Screen, LightBackgroundFramesTheDrawingAreaInWhite) {
     display_state.dark_on_light = true;
     enter(DISPLAY_640X480);
     EXPECT_EQ(at(0, 18), 15);
-    EXPECT_EQ(viewer_screen.drawing_port.back_colour, 7);
+    EXPECT_EQ(kit_port(viewer_screen.drawing_port)->back_colour, 7);
 }
 
 TEST_F(Screen, MenuBarLabelsAndTheirBounds) {
@@ -102,7 +102,7 @@ TEST_F(Screen, MenuBarLabelsAndTheirBounds) {
     set_viewport_file(viewports[0], "HOUSE.DWG");
     const auto before = pixels();
     show_status(false);
-    EXPECT_EQ(kit::current_port(), &viewer_screen.drawing_port);
+    EXPECT_EQ(kit::current_port(), kit_port(viewer_screen.drawing_port));
     int changed_before_status = 0, changed_after = 0;
     const auto after = pixels();
     for (int y = 0; y < 18; ++y)

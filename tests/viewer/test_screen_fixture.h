@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/display_state.h"
+#include "display/kit/kit_ops.h"
 #include "geometry/viewport.h"
 #include "services/messages.h"
 #include "shell/shell_fixture.h"

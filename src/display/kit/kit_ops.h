@@ -1,0 +1,20 @@
+#pragma once
+// The graphics kit's table of display operations (virda's back-end), the kit's mode for a
+// screen size, and the kit record behind a port handle for tests that look inside the kit.
+#include "display/display_ops.h"
+
+namespace virda {
+
+namespace kit {
+struct Port;
+}
+
+const DisplayOps& kit_display_ops();
+
+// The kit's display id of a mode of that size; 0 when the kit has none.
+int kit_display_for_size(int width, int height);
+
+// The kit's record of the port behind a handle.
+kit::Port* kit_port(Port port);
+
+}  // namespace virda
