@@ -16,9 +16,6 @@
 namespace virda::test {
 namespace {
 
-constexpr uint16_t KEY_UP = 0x4800, KEY_DOWN = 0x5000, KEY_LEFT = 0x4B00, KEY_RIGHT = 0x4D00,
-                   KEY_HOME = 0x4700, KEY_END = 0x4F00, KEY_PGUP = 0x4900, KEY_PGDN = 0x5100;
-
 // The bytes a first [S] writes: nothing chosen (display class 1: the empty record has no
 // colours), file management on, the ADI defaults, env_confirmed 1.
 const std::vector<uint8_t> FIRST_SAVE = {0, 0, 1,    0, 0,    0,    0, 0, 0, 0, 0,

@@ -107,7 +107,7 @@ TEST_F(Messages, KeyCheckStopsOnlyOnCtrlC) {
     EXPECT_EQ(key_check(), 1);
     EXPECT_FALSE(bios::key_waiting());
     EXPECT_EQ(shell.break_requested, 0);
-    bios::push_key(0x2E03);
+    bios::push_key(KEY_CTRL_C);
     EXPECT_EQ(key_check(), 0);
     EXPECT_EQ(shell.break_requested, 1);
     EXPECT_FALSE(bios::key_waiting());
