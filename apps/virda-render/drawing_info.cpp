@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dwg/drawing.h"
+#include "dwg/entity_types.h"
 #include "dwg/extents.h"
 #include "dwg/tables.h"
 #include "dwg/section_windows.h"
@@ -18,8 +19,6 @@ namespace virda::tool {
 
 namespace {
 
-constexpr uint32_t ENTITY_HEADER_SIZE = 8;
-constexpr uint8_t TYPE_END_BLOCK = 13, TYPE_JUMP = 18;
 constexpr int NAME_OFFSET = 1, NAME_SIZE = 32;
 
 struct WalkCounts {
@@ -51,8 +50,8 @@ WalkCounts count_entities() {
         }
         uint8_t h[ENTITY_HEADER_SIZE];
         read_stream(h, sizeof h);
-        const int type = h[0] & 0x7F;
-        const bool erased = (h[0] & 0x80) != 0;
+        const int type = h[0] & ~ENTITY_ERASED;
+        const bool erased = (h[0] & ENTITY_ERASED) != 0;
         const uint16_t length = le_u16(h + 2);
         if (type == TYPE_JUMP && !erased) {
             uint32_t target = le_u16(h + 4) | uint32_t(h[6]) << 16;

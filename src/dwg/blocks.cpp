@@ -3,6 +3,7 @@
 #include <new>
 
 #include "dwg/drawing.h"
+#include "dwg/entity_types.h"
 #include "dwg/entity_walk.h"
 #include "dwg/section_windows.h"
 #include "dwg/tables.h"
@@ -17,8 +18,6 @@ BlockNesting block_nesting;
 
 namespace {
 
-constexpr uint8_t TYPE_BLOCK = 12, TYPE_INSERT = 14, TYPE_ATTDEF = 15, TYPE_ATTRIB = 16,
-                  TYPE_DIMENSION = 23;
 constexpr uint8_t INSERT_ATTRIBUTES_FOLLOW = 0x80;
 
 // Where and how one copy of a block is drawn.

@@ -9,6 +9,7 @@
 #include "dwg/blocks.h"
 #include "dwg/colours.h"
 #include "dwg/entity_draw.h"
+#include "dwg/entity_types.h"
 #include "dwg/entity_walk.h"
 #include "dwg/section_windows.h"
 #include "dwg/tables.h"
@@ -25,7 +26,6 @@ namespace virda {
 
 namespace {
 
-constexpr uint8_t TYPE_END_SEQUENCE = 17, TYPE_POLYLINE = 19, TYPE_VERTEX = 20;
 constexpr double PI = std::numbers::pi;
 constexpr double TWO_PI = 2 * std::numbers::pi;
 // Two straight wide segments are mitred up to a turn of about 151 degrees (plus a little
