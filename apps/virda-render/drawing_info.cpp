@@ -13,6 +13,7 @@
 #include "dwg/extents.h"
 #include "dwg/tables.h"
 #include "dwg/section_windows.h"
+#include "platform/little_endian.h"
 #include "render_tool.h"
 
 namespace virda::tool {

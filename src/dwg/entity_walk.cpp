@@ -15,6 +15,7 @@
 #include "geometry/viewport.h"
 #include "platform/bios.h"
 #include "platform/kit.h"
+#include "platform/little_endian.h"
 #include "platform/program.h"
 #include "render/arcs.h"
 #include "render/draw_ops.h"

@@ -7,6 +7,7 @@
 #include "dwg/colours.h"
 #include "dwg/drawing.h"
 #include "dwg/section_windows.h"
+#include "platform/little_endian.h"
 
 namespace virda {
 
