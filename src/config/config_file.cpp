@@ -65,7 +65,7 @@ void read_bytes(dos::Stream* file, void* field, size_t size) {
 
 void write_pair(const char* name_a, const char* name_b, const uint8_t* record) {
     for (const char* name : {name_a, name_b}) {
-        char path[PROGRAM_DIR_SIZE + 13];
+        char path[PROGRAM_FILE_PATH_SIZE];
         program_file_path(path, name);
         if (dos::replace_file(path, record, PLOT_PRINT_RECORD_SIZE) == dos::OK) continue;
         if (dos::last_error() == dos::ERR_TOO_MANY_OPEN) fatal_error("No more file handles");
@@ -143,7 +143,7 @@ int write_config(const DeviceRecord* display_table, int display_count) {
     out[18] = c.start_with_last_view;
     out[19] = c.env_confirmed;
     out[20] = c.dark_on_light;
-    char path[PROGRAM_DIR_SIZE + 13];
+    char path[PROGRAM_FILE_PATH_SIZE];
     program_file_path(path, "VIRDADEV.CFG");
     return dos::replace_file(path, out, CONFIG_FILE_SIZE) == dos::OK;
 }

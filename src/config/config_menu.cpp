@@ -179,7 +179,7 @@ void choose_menu_colours() {
 }
 
 int load_or_create_config() {
-    char path[PROGRAM_DIR_SIZE + 13];
+    char path[PROGRAM_FILE_PATH_SIZE];
     program_file_path(path, "VIRDADEV.CFG");
     dos::Stream* file = nullptr;
     switch (open_config_file(path, &file)) {

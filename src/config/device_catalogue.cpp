@@ -51,7 +51,7 @@ int device_record_count(const DeviceRecord* table, int capacity) {
 }
 
 void read_device_catalogue(const char* program_path) {
-    char path[PROGRAM_DIR_SIZE + 13];
+    char path[PROGRAM_FILE_PATH_SIZE];
     const char* last = std::strrchr(program_path, '\\');
     size_t dir_length = last ? static_cast<size_t>(last - program_path) + 1 : 0;
     if (dir_length > PROGRAM_DIR_SIZE - 1) dir_length = PROGRAM_DIR_SIZE - 1;

@@ -4,7 +4,6 @@
 // by jumps), so that an insert's block and the block holding the insert stay buffered
 // together.
 #include <cstdint>
-#include <cstring>
 
 namespace virda {
 

@@ -136,7 +136,7 @@ TEST_F(Messages, ProgramDirFromProgramPath) {
     EXPECT_EQ(std::strlen(dir), 80u);
     EXPECT_EQ(dir[79], '\\');
 
-    char path[PROGRAM_DIR_SIZE + 13];
+    char path[PROGRAM_FILE_PATH_SIZE];
     compute_program_dir("Z:\\VIRDA.EXE", shell.program_dir, sizeof shell.program_dir);
     program_file_path(path, "VIRDADEV.CFG");
     EXPECT_STREQ(path, "Z:\\VIRDADEV.CFG");
