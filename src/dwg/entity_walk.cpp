@@ -117,8 +117,10 @@ void read_circle(const Record& r) {
     Vector3 c = read_point_2d();
     const double radius = stream_f64();
     extrusion_if(r.opts & 0x01);
-    draw_ops.draw_arc(static_cast<int16_t>(current_entity.entity_colour), c.x, c.y, radius, 0,
-                      FULL_CIRCLE, r.in_block != 0, 1, 0);
+    ArcGeometry circle{
+        .cx = c.x, .cy = c.y, .radius = radius, .sweep = FULL_CIRCLE, .full_circle = true};
+    draw_ops.draw_arc(static_cast<int16_t>(current_entity.entity_colour), circle, r.in_block != 0,
+                      ArcReturn::none);
 }
 
 void read_arc(const Record& r) {
@@ -129,8 +131,9 @@ void read_arc(const Record& r) {
     double s, sweep;
     arc_start_and_sweep(start, end, s, sweep);
     extrusion_if(r.opts & 0x01);
-    draw_ops.draw_arc(static_cast<int16_t>(current_entity.entity_colour), c.x, c.y, radius, s, sweep,
-                      r.in_block != 0, 0, 0);
+    ArcGeometry arc{.cx = c.x, .cy = c.y, .radius = radius, .start = s, .sweep = sweep};
+    draw_ops.draw_arc(static_cast<int16_t>(current_entity.entity_colour), arc, r.in_block != 0,
+                      ArcReturn::none);
 }
 
 

@@ -168,7 +168,8 @@ bool draw_curved(PolylineState& p, uint16_t colour, int in_block) {
     double cy = s0.y + r * std::sin(centre_direction);
     const int16_t c16 = static_cast<int16_t>(colour);
     if (s0.start_width == 0 && s0.end_width == 0) {
-        draw_ops.draw_arc(c16, cx, cy, r, start, 2 * half, in_block != 0, 0, 0);
+        ArcGeometry arc{.cx = cx, .cy = cy, .radius = r, .start = start, .sweep = 2 * half};
+        draw_ops.draw_arc(c16, arc, in_block != 0, ArcReturn::none);
         return false;
     }
     draw_ops.draw_wide_arc(c16, cx, cy, r, start, 2 * half, in_block != 0, s0.start_width,

@@ -76,9 +76,10 @@ void shape_arc(double cx, double cy, double radius, double start, double sweep, 
         if (start < 0) start += TWO_PI;
     }
     if (pen_down) {
-        draw_arc_plain(s.colour, cx, cy, radius, start, sweep, true, 0, clockwise ? 2 : 1);
-        s.pen_x = cx;
-        s.pen_y = cy;
+        ArcGeometry arc{.cx = cx, .cy = cy, .radius = radius, .start = start, .sweep = sweep};
+        draw_arc_plain(s.colour, arc, true, clockwise ? ArcReturn::start_point : ArcReturn::end_point);
+        s.pen_x = arc.cx;
+        s.pen_y = arc.cy;
         return;
     }
     double a = clockwise ? start : start + sweep;
@@ -151,8 +152,9 @@ void bulge_arc(int dx, int dy, int bulge_byte, bool pen_down) {
         if (y1 < y0) a = TWO_PI - a;
         double centre_dir = bulge > 0 ? a + w : a - w;
         double start = bulge > 0 ? PI + (a + w) : a + w;
-        double cx = x0 + r * std::cos(centre_dir), cy = y0 + r * std::sin(centre_dir);
-        draw_ops.draw_arc(s.colour, cx, cy, r, start, 2 * h, true, 0, 0);
+        ArcGeometry arc{.cx = x0 + r * std::cos(centre_dir), .cy = y0 + r * std::sin(centre_dir),
+                        .radius = r, .start = start, .sweep = 2 * h};
+        draw_ops.draw_arc(s.colour, arc, true, ArcReturn::none);
     }
     s.pen_x = x1;
     s.pen_y = y1;
