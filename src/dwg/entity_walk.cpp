@@ -81,7 +81,7 @@ struct Record {
     uint8_t opts;
     uint8_t opts2;
     bool points_3d;
-    int in_block;
+    InBlock in_block;
 };
 
 Vector3 read_point(const Record& r) {
@@ -119,8 +119,8 @@ void read_circle(const Record& r) {
     extrusion_if(r.opts & 0x01);
     ArcGeometry circle{
         .cx = c.x, .cy = c.y, .radius = radius, .sweep = FULL_CIRCLE, .full_circle = true};
-    draw_ops.draw_arc(static_cast<int16_t>(current_entity.entity_colour), circle, r.in_block != 0,
-                      ArcReturn::none);
+    draw_ops.draw_arc(static_cast<int16_t>(current_entity.entity_colour), circle,
+                      inserts_apply(r.in_block), ArcReturn::none);
 }
 
 void read_arc(const Record& r) {
@@ -132,8 +132,8 @@ void read_arc(const Record& r) {
     arc_start_and_sweep(start, end, s, sweep);
     extrusion_if(r.opts & 0x01);
     ArcGeometry arc{.cx = c.x, .cy = c.y, .radius = radius, .start = s, .sweep = sweep};
-    draw_ops.draw_arc(static_cast<int16_t>(current_entity.entity_colour), arc, r.in_block != 0,
-                      ArcReturn::none);
+    draw_ops.draw_arc(static_cast<int16_t>(current_entity.entity_colour), arc,
+                      inserts_apply(r.in_block), ArcReturn::none);
 }
 
 
@@ -227,7 +227,7 @@ void decode_body(const Record& r) {
 
 bool walk_interrupted() { return !entity_state.measuring && bios::key_waiting(); }
 
-int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
+int draw_entities(uint32_t start, InBlock in_block, uint16_t inherited_layer,
                   uint16_t inherited_colour, int by_block_linetype) {
     EntityAttributes& e = current_entity;
     const bool sets_pen = platform::variant() == platform::Variant::virda;
@@ -292,7 +292,7 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
         }
 
         e.entity_elevation = 0;
-        if (in_block == 1 && layer_index == 0) layer_index = inherited_layer;
+        if (in_block == InBlock::of_insert && layer_index == 0) layer_index = inherited_layer;
         const LayerRecord& layer = layer_at(layer_index);
         e.entity_colour = (inherited_colour & INHERITED_COLOUR_SET)
                               ? static_cast<uint16_t>(inherited_colour & ~INHERITED_COLOUR_SET)
@@ -310,7 +310,7 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
             own_colour = c != 0;
             if (c != 0)
                 e.entity_colour = reader_colour(c);
-            else if (in_block == 0)
+            else if (in_block == InBlock::no)
                 // By block, outside any block: the default pen, so that on a light
                 // background (colour 7) the entity does not vanish into it.
                 e.entity_colour = sets_pen ? default_pen_colour() : 7;
@@ -323,7 +323,7 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
                 e.entity_linetype = checked_linetype(lt);
             } else if (by_block_linetype) {
                 e.entity_linetype = 0;
-            } else if (type != TYPE_INSERT || in_block == 1) {
+            } else if (type != TYPE_INSERT || in_block == InBlock::of_insert) {
                 e.entity_linetype = checked_linetype(layer_at(inherited_layer).linetype & 0xFF);
             } else {
                 e.entity_linetype = LINETYPE_BY_BLOCK;
@@ -364,7 +364,7 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
         default:
             if (!needs_visible_layer(type) || layer.visible == 1) decode_body(r);
         }
-        if (type == TYPE_INSERT && in_block != 1) by_block_linetype = 0;
+        if (type == TYPE_INSERT && in_block != InBlock::of_insert) by_block_linetype = 0;
         // A polyline's extrusion holds for its vertices, up to the end of the sequence.
         if (type != TYPE_POLYLINE && type != TYPE_VERTEX) e.has_extrusion = 0;
 
@@ -396,7 +396,7 @@ int draw_viewport_drawing() {
     free_inserts();
     reset_inserts();
     prepare_linetypes();
-    return draw_entities(drawing.header.entities_start, 0, 0, 0, 0);
+    return draw_entities(drawing.header.entities_start, InBlock::no, 0, 0, 0);
 }
 
 }  // namespace virda
