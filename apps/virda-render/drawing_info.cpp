@@ -55,7 +55,7 @@ WalkCounts count_entities() {
         const bool erased = (h[0] & ENTITY_ERASED) != 0;
         const uint16_t length = le_u16(h + 2);
         if (type == TYPE_JUMP && !erased) {
-            uint32_t target = le_u16(h + 4) | uint32_t(h[6]) << 16;
+            uint32_t target = le_u24(h + 4);
             if (h[7] & 0x80) target += drawing.header.extras_start;
             if (uint64_t(target) + ENTITY_HEADER_SIZE > section.file_size) {
                 c.end = "bad_record";

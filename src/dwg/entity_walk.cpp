@@ -262,7 +262,7 @@ int draw_entities(uint32_t start, InBlock in_block, uint16_t inherited_layer,
         if (type == TYPE_JUMP && !(h[0] & 0x80)) {
             // The target is the layer field with opts as its high byte; the record's own
             // length does not count.
-            uint32_t target = layer_index | uint32_t(r.opts) << 16;
+            uint32_t target = le_u24(h + 4);
             if (r.opts2 & 0x80) target += drawing.header.extras_start;
             if (uint64_t(target) + ENTITY_HEADER_SIZE > section.file_size) {
                 end = WALK_BAD_RECORD;
