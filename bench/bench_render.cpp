@@ -78,8 +78,8 @@ BENCHMARK(dashed_line_deep_zoom);
 void dashed_circle(benchmark::State& state) {
     set_up();
     for (auto _ : state) {
-        double cx = 0, cy = 0;
-        draw_ops.draw_arc(3, cx, cy, 200, 0, FULL_CIRCLE, false, 1, 0);
+        ArcGeometry circle{.radius = 200, .sweep = FULL_CIRCLE, .full_circle = true};
+        draw_ops.draw_arc(3, circle, false, ArcReturn::none);
     }
     tear_down();
 }

@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "dwg/drawing.h"
+#include "dwg/entity_types.h"
 #include "dwg/extents.h"
 #include "dwg/tables.h"
 #include "dwg/section_windows.h"
+#include "platform/little_endian.h"
 #include "render_tool.h"
 
 namespace virda::tool {
 
 namespace {
 
-constexpr uint32_t ENTITY_HEADER_SIZE = 8;
-constexpr uint8_t TYPE_END_BLOCK = 13, TYPE_JUMP = 18;
 constexpr int NAME_OFFSET = 1, NAME_SIZE = 32;
 
 struct WalkCounts {
@@ -51,11 +51,11 @@ WalkCounts count_entities() {
         }
         uint8_t h[ENTITY_HEADER_SIZE];
         read_stream(h, sizeof h);
-        const int type = h[0] & 0x7F;
-        const bool erased = (h[0] & 0x80) != 0;
+        const int type = h[0] & ~ENTITY_ERASED;
+        const bool erased = (h[0] & ENTITY_ERASED) != 0;
         const uint16_t length = le_u16(h + 2);
         if (type == TYPE_JUMP && !erased) {
-            uint32_t target = le_u16(h + 4) | uint32_t(h[6]) << 16;
+            uint32_t target = le_u24(h + 4);
             if (h[7] & 0x80) target += drawing.header.extras_start;
             if (uint64_t(target) + ENTITY_HEADER_SIZE > section.file_size) {
                 c.end = "bad_record";

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/little_endian.h"
 #include "services/messages.h"
 #include "services/shell_state.h"
 
@@ -57,25 +58,14 @@ void read_bytes(dos::Stream* file, void* field, size_t size) {
     if (size == 1) {
         *static_cast<uint8_t*>(field) = bytes[0];
     } else {
-        uint16_t value = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+        uint16_t value = le_u16(bytes);
         std::memcpy(field, &value, 2);
     }
 }
 
-void put16(uint8_t* out, int offset, uint16_t value) {
-    out[offset] = static_cast<uint8_t>(value & 0xFF);
-    out[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void put_double(uint8_t* out, int offset, double value) {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &value, 8);
-    for (int i = 0; i < 8; ++i) out[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
-}
-
 void write_pair(const char* name_a, const char* name_b, const uint8_t* record) {
     for (const char* name : {name_a, name_b}) {
-        char path[PROGRAM_DIR_SIZE + 13];
+        char path[PROGRAM_FILE_PATH_SIZE];
         program_file_path(path, name);
         if (dos::replace_file(path, record, PLOT_PRINT_RECORD_SIZE) == dos::OK) continue;
         if (dos::last_error() == dos::ERR_TOO_MANY_OPEN) fatal_error("No more file handles");
@@ -137,9 +127,9 @@ int write_config(const DeviceRecord* display_table, int display_count) {
     store_input_device(c, c.input_device);
 
     uint8_t out[CONFIG_FILE_SIZE] = {};
-    put16(out, 0, static_cast<uint16_t>(c.display_device));
-    put16(out, 2, static_cast<uint16_t>(c.display_class));
-    put16(out, 4, static_cast<uint16_t>(c.input_device));
+    put_le_u16(out, static_cast<uint16_t>(c.display_device));
+    put_le_u16(out + 2, static_cast<uint16_t>(c.display_class));
+    put_le_u16(out + 4, static_cast<uint16_t>(c.input_device));
     out[6] = c.pointer_kind;
     out[7] = c.low_resolution_arcs;
     out[8] = c.linetypes_enabled;
@@ -147,13 +137,13 @@ int write_config(const DeviceRecord* display_table, int display_count) {
     out[10] = c.area_fills_enabled;
     out[11] = c.file_filter;
     out[12] = c.file_management;
-    put16(out, 13, c.adi_interrupt);
-    put16(out, 15, c.adi_options);
+    put_le_u16(out + 13, c.adi_interrupt);
+    put_le_u16(out + 15, c.adi_options);
     out[17] = c.many_drawings;
     out[18] = c.start_with_last_view;
     out[19] = c.env_confirmed;
     out[20] = c.dark_on_light;
-    char path[PROGRAM_DIR_SIZE + 13];
+    char path[PROGRAM_FILE_PATH_SIZE];
     program_file_path(path, "VIRDADEV.CFG");
     return dos::replace_file(path, out, CONFIG_FILE_SIZE) == dos::OK;
 }
@@ -161,26 +151,26 @@ int write_config(const DeviceRecord* display_table, int display_count) {
 void build_plot_record(uint8_t* r) {
     std::memset(r, 0, PLOT_PRINT_RECORD_SIZE);
     r[10] = 1;
-    put_double(r, 11, 1.0);
-    put_double(r, 19, 1.0);
-    put_double(r, 43, 10.5);
-    put_double(r, 51, 8.0);
-    put16(r, 77, 1016);
-    put16(r, 79, 1016);
-    put_double(r, 90, 0.01);
-    put16(r, 117, 1);
-    for (int i = 0; i < 7; ++i) put16(r, 120 + 2 * i, static_cast<uint16_t>(i + 1));
+    put_le_f64(r + 11, 1.0);
+    put_le_f64(r + 19, 1.0);
+    put_le_f64(r + 43, 10.5);
+    put_le_f64(r + 51, 8.0);
+    put_le_u16(r + 77, 1016);
+    put_le_u16(r + 79, 1016);
+    put_le_f64(r + 90, 0.01);
+    put_le_u16(r + 117, 1);
+    for (int i = 0; i < 7; ++i) put_le_u16(r + 120 + 2 * i, static_cast<uint16_t>(i + 1));
 }
 
 void build_print_record(uint8_t* r) {
     std::memset(r, 0, PLOT_PRINT_RECORD_SIZE);
-    put_double(r, 11, 1.0);
-    put_double(r, 19, 1.0);
-    put_double(r, 43, 8.0);
-    put_double(r, 51, 10.5);
-    put16(r, 77, 120);
-    put16(r, 79, 72);
-    put16(r, 117, 1);
+    put_le_f64(r + 11, 1.0);
+    put_le_f64(r + 19, 1.0);
+    put_le_f64(r + 43, 8.0);
+    put_le_f64(r + 51, 10.5);
+    put_le_u16(r + 77, 120);
+    put_le_u16(r + 79, 72);
+    put_le_u16(r + 117, 1);
 }
 
 void write_plot_print_files() {

@@ -8,6 +8,7 @@
 #include "config/device_list.h"
 #include "config/environment_screen.h"
 #include "platform/bios.h"
+#include "platform/key_codes.h"
 #include "platform/console.h"
 #include "platform/program.h"
 #include "services/messages.h"
@@ -23,7 +24,6 @@ void reset_config_menu_state() {
 
 namespace {
 
-constexpr uint8_t KEY_ESC_CHAR = 0x1B;
 constexpr int LAST_ROW = bios::TEXT_ROWS - 1, LAST_COLUMN = bios::TEXT_COLUMNS - 1;
 
 void put_char(int row, int column, uint8_t ch) {
@@ -179,7 +179,7 @@ void choose_menu_colours() {
 }
 
 int load_or_create_config() {
-    char path[PROGRAM_DIR_SIZE + 13];
+    char path[PROGRAM_FILE_PATH_SIZE];
     program_file_path(path, "VIRDADEV.CFG");
     dos::Stream* file = nullptr;
     switch (open_config_file(path, &file)) {
@@ -223,7 +223,7 @@ void configuration_menu() {
                        record_at(cat.inputs, INPUT_TABLE_SIZE, input_index));
 
         int key = upper_char(bios::read_key());
-        if (key == KEY_ESC_CHAR) end_configuration("Restart Virda!");
+        if (key == bios::CHAR_ESC) end_configuration("Restart Virda!");
         if (key == 'D') {
             int chosen = select_device(cat.displays, display_index, false);
             if (chosen != SELECT_CANCELLED) {

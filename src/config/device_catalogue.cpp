@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/little_endian.h"
 #include "services/messages.h"
 #include "services/shell_state.h"
 
@@ -14,10 +15,6 @@ void reset_device_catalogue() {
 }
 
 namespace {
-
-int16_t get16(const uint8_t* at) {
-    return static_cast<int16_t>(at[0] | at[1] << 8);
-}
 
 // Reads up to `size` bytes into a zero-filled buffer: a short file leaves zeros, never
 // what the buffer held before.
@@ -38,12 +35,12 @@ void decode_device_table(const uint8_t* bytes, size_t size, DeviceRecord* table,
         std::memset(record, 0, sizeof record);
         std::memcpy(record, bytes + at, have);
         DeviceRecord& r = table[i];
-        r.device_id = get16(record);
+        r.device_id = le_i16(record);
         std::memcpy(r.device_name, record + 2, DEVICE_NAME_SIZE);
         r.device_name[DEVICE_NAME_SIZE - 1] = '\0';
-        r.x_resolution = get16(record + 37);
-        r.y_resolution = get16(record + 39);
-        r.colours = get16(record + 41);
+        r.x_resolution = le_i16(record + 37);
+        r.y_resolution = le_i16(record + 39);
+        r.colours = le_i16(record + 41);
     }
 }
 
@@ -54,7 +51,7 @@ int device_record_count(const DeviceRecord* table, int capacity) {
 }
 
 void read_device_catalogue(const char* program_path) {
-    char path[PROGRAM_DIR_SIZE + 13];
+    char path[PROGRAM_FILE_PATH_SIZE];
     const char* last = std::strrchr(program_path, '\\');
     size_t dir_length = last ? static_cast<size_t>(last - program_path) + 1 : 0;
     if (dir_length > PROGRAM_DIR_SIZE - 1) dir_length = PROGRAM_DIR_SIZE - 1;

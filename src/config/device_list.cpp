@@ -6,6 +6,7 @@
 #include "config/config_menu.h"
 #include "config/device_catalogue.h"
 #include "platform/bios.h"
+#include "platform/key_codes.h"
 #include "services/messages.h"
 
 namespace virda {
@@ -14,9 +15,6 @@ namespace {
 
 constexpr int FIRST_ROW = 4;
 constexpr int LIST_LEFT = 2, LIST_RIGHT = 77;  // inside the frame
-
-constexpr uint8_t SCAN_HOME = 0x47, SCAN_UP = 0x48, SCAN_PGUP = 0x49, SCAN_LEFT = 0x4B,
-                  SCAN_RIGHT = 0x4D, SCAN_END = 0x4F, SCAN_DOWN = 0x50, SCAN_PGDN = 0x51;
 
 struct DeviceList {
     const DeviceRecord* table;
@@ -138,30 +136,30 @@ int select_device(const DeviceRecord* table, int current_index, bool input_list)
     for (;;) {
         bios::set_cursor_position(FIRST_ROW + list.index - list.start, list.text_column);
         uint16_t key = bios::read_key();
-        uint8_t ch = key & 0xFF;
-        if (ch == 0x0D) {
+        uint8_t ch = bios::char_code(key);
+        if (ch == bios::CHAR_ENTER) {
             if (list.last < 0) return SELECT_CANCELLED;
             return list.index;
         }
-        if (ch == 0x1B) return SELECT_CANCELLED;
-        if (ch != 0 && ch != 0xE0) {
+        if (ch == bios::CHAR_ESC) return SELECT_CANCELLED;
+        if (ch != bios::CHAR_NONE && ch != bios::CHAR_EXTENDED) {
             beep();
             continue;
         }
-        switch (key >> 8) {
-            case SCAN_HOME:
+        switch (bios::scan_code(key)) {
+            case bios::scan_code(bios::KEY_HOME):
                 list.start = list.index = 0;
                 draw_page(list);
                 break;
-            case SCAN_UP:
-            case SCAN_LEFT:
+            case bios::scan_code(bios::KEY_UP):
+            case bios::scan_code(bios::KEY_LEFT):
                 move_up(list);
                 break;
-            case SCAN_DOWN:
-            case SCAN_RIGHT:
+            case bios::scan_code(bios::KEY_DOWN):
+            case bios::scan_code(bios::KEY_RIGHT):
                 move_down(list);
                 break;
-            case SCAN_PGUP:
+            case bios::scan_code(bios::KEY_PGUP):
                 if (list.start - DEVICE_LIST_ROWS < 0 || list.index - DEVICE_LIST_ROWS < 0) {
                     list.start = list.index = 0;
                 } else {
@@ -170,7 +168,7 @@ int select_device(const DeviceRecord* table, int current_index, bool input_list)
                 }
                 draw_page(list);
                 break;
-            case SCAN_PGDN:
+            case bios::scan_code(bios::KEY_PGDN):
                 if (list.start + DEVICE_LIST_ROWS > list.last ||
                     list.index + DEVICE_LIST_ROWS > list.last) {
                     last_page(list);
@@ -180,7 +178,7 @@ int select_device(const DeviceRecord* table, int current_index, bool input_list)
                 }
                 draw_page(list);
                 break;
-            case SCAN_END:
+            case bios::scan_code(bios::KEY_END):
                 last_page(list);
                 draw_page(list);
                 break;

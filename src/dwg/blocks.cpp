@@ -3,6 +3,7 @@
 #include <new>
 
 #include "dwg/drawing.h"
+#include "dwg/entity_types.h"
 #include "dwg/entity_walk.h"
 #include "dwg/section_windows.h"
 #include "dwg/tables.h"
@@ -17,8 +18,6 @@ BlockNesting block_nesting;
 
 namespace {
 
-constexpr uint8_t TYPE_BLOCK = 12, TYPE_INSERT = 14, TYPE_ATTDEF = 15, TYPE_ATTRIB = 16,
-                  TYPE_DIMENSION = 23;
 constexpr uint8_t INSERT_ATTRIBUTES_FOLLOW = 0x80;
 
 // Where and how one copy of a block is drawn.
@@ -62,7 +61,7 @@ int draw_block_copy(uint16_t number, const Placement& p, uint16_t layer, uint16_
     push_insert(p.at.x, p.at.y, p.at.z, p.x_scale, p.y_scale, p.z_scale, p.rotation);
     if (p.extruded) extrude_top_insert(p.extrusion);
     n.drawing[n.depth++] = number;
-    draw_entities(definition, 1, layer, colour, by_block_linetype);
+    draw_entities(definition, InBlock::of_insert, layer, colour, by_block_linetype);
     --n.depth;
     pop_insert();
     return n.copies_left != 0 && n.walk_copies_left != 0 && !walk_interrupted();
@@ -84,7 +83,7 @@ void decode_block_header(const EntityHeader& h) {
     const double by = stream_f64();
     // Only a block being drawn has a frame to move; among the drawing's own entities the
     // header means nothing (and must not shift the texts that use the root frame).
-    if (h.in_block == 0 || !insert_top) return;
+    if (h.in_block == InBlock::no || !insert_top) return;
     InsertFrame& f = *insert_top;
     f.pivot = f.origin;
     f.origin.x -= bx;
@@ -192,7 +191,8 @@ void decode_attribute(const EntityHeader& h, WalkLevel& level) {
 
     // Attribute definitions belong to the block they define: drawn only when they lie among
     // the drawing's own entities.
-    const bool drawn = h.type == TYPE_ATTRIB ? !(attribute_flags & 0x01) : h.in_block == 0;
+    const bool drawn =
+        h.type == TYPE_ATTRIB ? !(attribute_flags & 0x01) : h.in_block == InBlock::no;
     if (drawn && draw_ops.draw_text) {
         const EntityAttributes& e = current_entity;
         draw_ops.draw_text(static_cast<int16_t>(e.entity_colour), x, y, e.entity_elevation,

@@ -4,6 +4,7 @@
 // dimension, drawn as the anonymous block that holds its graphics.
 #include <cstdint>
 
+#include "dwg/in_block.h"
 #include "dwg/polylines.h"
 
 namespace virda {
@@ -15,7 +16,7 @@ struct EntityHeader {
     uint8_t opts = 0, opts2 = 0;
     uint16_t layer = 0;      // after a block's layer 0 took the inherited layer
     uint8_t own_colour = 0;  // a colour field that is present and not 0
-    int in_block = 0;
+    InBlock in_block = InBlock::no;
     int by_block_linetype = 0;
 };
 

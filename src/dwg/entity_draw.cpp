@@ -17,8 +17,8 @@ struct ScreenPoint {
     int32_t x, y;
 };
 
-ScreenPoint screen_point(Vector3 p, int in_block) {
-    to_screen(p.x, p.y, p.z, in_block != 0);
+ScreenPoint screen_point(Vector3 p, InBlock in_block) {
+    to_screen(p.x, p.y, p.z, inserts_apply(in_block));
     return {pixel_to_int32(p.x), pixel_to_int32(p.y)};
 }
 
@@ -43,17 +43,18 @@ Vector3 thickness_top(const Vector3& p) {
     return top;
 }
 
-void draw_line_entity(uint16_t colour, Vector3 p1, Vector3 p2, int in_block) {
+void draw_line_entity(uint16_t colour, Vector3 p1, Vector3 p2, InBlock in_block) {
     const bool thick = current_entity.has_thickness;
     const Vector3 top = thick ? thickness_top(p1) : Vector3{};
-    const double repetitions = line_to_screen(p1.x, p1.y, p1.z, p2.x, p2.y, p2.z, in_block != 0);
-    if (thick) thickness_offset(top.x, top.y, top.z, p1.x, p1.y, in_block != 0);
+    const double repetitions =
+        line_to_screen(p1.x, p1.y, p1.z, p2.x, p2.y, p2.z, inserts_apply(in_block));
+    if (thick) thickness_offset(top.x, top.y, top.z, p1.x, p1.y, inserts_apply(in_block));
     draw_line_dashed(pixel_to_int32(p1.x), pixel_to_int32(p1.y), pixel_to_int32(p2.x),
                      pixel_to_int32(p2.y), static_cast<int16_t>(colour), repetitions);
 }
 
 void draw_solid_entity(uint16_t colour, Vector3 c1, Vector3 c2, Vector3 c3, Vector3 c4,
-                       int in_block) {
+                       InBlock in_block) {
     Vector3* corners[] = {&c1, &c2, &c3, &c4};
     const EntityAttributes& e = current_entity;
     Vector3 top;
@@ -64,17 +65,18 @@ void draw_solid_entity(uint16_t colour, Vector3 c1, Vector3 c2, Vector3 c3, Vect
     }
     if (e.has_thickness && e.has_extrusion) entity_to_world(top.x, top.y, top.z);
     Vector3 first = c1;
-    to_screen(first.x, first.y, first.z, in_block != 0);
+    to_screen(first.x, first.y, first.z, inserts_apply(in_block));
     const ScreenPoint s1 = {pixel_to_int32(first.x), pixel_to_int32(first.y)};
     const ScreenPoint s2 = screen_point(c2, in_block), s3 = screen_point(c3, in_block),
                       s4 = screen_point(c4, in_block);
-    if (e.has_thickness) thickness_offset(top.x, top.y, top.z, first.x, first.y, in_block != 0);
+    if (e.has_thickness)
+        thickness_offset(top.x, top.y, top.z, first.x, first.y, inserts_apply(in_block));
     // The corners in the order the drawing stores them: the edges run 1-2, 3-4, 1-3 and 2-4.
     draw_quad(s1.x, s1.y, s2.x, s2.y, s3.x, s3.y, s4.x, s4.y, static_cast<int16_t>(colour));
 }
 
 void draw_face_entity(uint16_t colour, Vector3 p1, Vector3 p2, Vector3 p3, Vector3 p4,
-                      uint8_t edges, int in_block) {
+                      uint8_t edges, InBlock in_block) {
     const ScreenPoint s[4] = {screen_point(p1, in_block), screen_point(p2, in_block),
                               screen_point(p3, in_block), screen_point(p4, in_block)};
     for (int k = 0; k < 4; ++k) {

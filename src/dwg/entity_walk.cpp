@@ -8,12 +8,14 @@
 #include "dwg/colours.h"
 #include "dwg/drawing.h"
 #include "dwg/entity_draw.h"
+#include "dwg/entity_types.h"
 #include "dwg/polylines.h"
 #include "dwg/section_windows.h"
 #include "dwg/tables.h"
 #include "geometry/inserts.h"
 #include "geometry/viewport.h"
 #include "platform/bios.h"
+#include "platform/little_endian.h"
 #include "render/arcs.h"
 #include "render/draw_ops.h"
 #include "render/lines.h"
@@ -25,34 +27,6 @@ namespace virda {
 EntityState entity_state;
 
 namespace {
-
-constexpr uint32_t ENTITY_HEADER_SIZE = 8;
-
-enum EntityType : uint8_t {
-    TYPE_LINE = 1,
-    TYPE_POINT = 2,
-    TYPE_CIRCLE = 3,
-    TYPE_SHAPE = 4,
-    TYPE_REPEAT = 5,
-    TYPE_END_REPEAT = 6,
-    TYPE_TEXT = 7,
-    TYPE_ARC = 8,
-    TYPE_TRACE = 9,
-    TYPE_10 = 10,
-    TYPE_SOLID = 11,
-    TYPE_BLOCK = 12,
-    TYPE_END_BLOCK = 13,
-    TYPE_INSERT = 14,
-    TYPE_ATTDEF = 15,
-    TYPE_ATTRIB = 16,
-    TYPE_END_SEQUENCE = 17,
-    TYPE_JUMP = 18,
-    TYPE_POLYLINE = 19,
-    TYPE_VERTEX = 20,
-    TYPE_LINE_3D = 21,
-    TYPE_FACE_3D = 22,
-    TYPE_DIMENSION = 23,
-};
 
 constexpr uint8_t FLAG_COLOUR = 0x01, FLAG_LINETYPE = 0x02, FLAG_ELEVATION = 0x04,
                   FLAG_THICKNESS = 0x08, FLAG_HANDLE = 0x20;
@@ -106,7 +80,7 @@ struct Record {
     uint8_t opts;
     uint8_t opts2;
     bool points_3d;
-    int in_block;
+    InBlock in_block;
 };
 
 Vector3 read_point(const Record& r) {
@@ -142,8 +116,10 @@ void read_circle(const Record& r) {
     Vector3 c = read_point_2d();
     const double radius = stream_f64();
     extrusion_if(r.opts & 0x01);
-    draw_ops.draw_arc(static_cast<int16_t>(current_entity.entity_colour), c.x, c.y, radius, 0,
-                      FULL_CIRCLE, r.in_block != 0, 1, 0);
+    ArcGeometry circle{
+        .cx = c.x, .cy = c.y, .radius = radius, .sweep = FULL_CIRCLE, .full_circle = true};
+    draw_ops.draw_arc(static_cast<int16_t>(current_entity.entity_colour), circle,
+                      inserts_apply(r.in_block), ArcReturn::none);
 }
 
 void read_arc(const Record& r) {
@@ -154,8 +130,9 @@ void read_arc(const Record& r) {
     double s, sweep;
     arc_start_and_sweep(start, end, s, sweep);
     extrusion_if(r.opts & 0x01);
-    draw_ops.draw_arc(static_cast<int16_t>(current_entity.entity_colour), c.x, c.y, radius, s, sweep,
-                      r.in_block != 0, 0, 0);
+    ArcGeometry arc{.cx = c.x, .cy = c.y, .radius = radius, .start = s, .sweep = sweep};
+    draw_ops.draw_arc(static_cast<int16_t>(current_entity.entity_colour), arc,
+                      inserts_apply(r.in_block), ArcReturn::none);
 }
 
 
@@ -249,7 +226,7 @@ void decode_body(const Record& r) {
 
 bool walk_interrupted() { return !entity_state.measuring && bios::key_waiting(); }
 
-int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
+int draw_entities(uint32_t start, InBlock in_block, uint16_t inherited_layer,
                   uint16_t inherited_colour, int by_block_linetype) {
     EntityAttributes& e = current_entity;
     // A walk that does not go round meets each record once, and a record is at least its
@@ -283,7 +260,7 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
         if (type == TYPE_JUMP && !(h[0] & 0x80)) {
             // The target is the layer field with opts as its high byte; the record's own
             // length does not count.
-            uint32_t target = layer_index | uint32_t(r.opts) << 16;
+            uint32_t target = le_u24(h + 4);
             if (r.opts2 & 0x80) target += drawing.header.extras_start;
             if (uint64_t(target) + ENTITY_HEADER_SIZE > section.file_size) {
                 end = WALK_BAD_RECORD;
@@ -313,7 +290,7 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
         }
 
         e.entity_elevation = 0;
-        if (in_block == 1 && layer_index == 0) layer_index = inherited_layer;
+        if (in_block == InBlock::of_insert && layer_index == 0) layer_index = inherited_layer;
         const LayerRecord& layer = layer_at(layer_index);
         e.entity_colour = (inherited_colour & INHERITED_COLOUR_SET)
                               ? static_cast<uint16_t>(inherited_colour & ~INHERITED_COLOUR_SET)
@@ -331,7 +308,7 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
             own_colour = c != 0;
             if (c != 0)
                 e.entity_colour = reader_colour(c);
-            else if (in_block == 0)
+            else if (in_block == InBlock::no)
                 // By block, outside any block: the default pen, so that on a light
                 // background (colour 7) the entity does not vanish into it.
                 e.entity_colour = keeps_acad_colour_numbers() ? 7 : default_pen_colour();
@@ -344,7 +321,7 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
                 e.entity_linetype = checked_linetype(lt);
             } else if (by_block_linetype) {
                 e.entity_linetype = 0;
-            } else if (type != TYPE_INSERT || in_block == 1) {
+            } else if (type != TYPE_INSERT || in_block == InBlock::of_insert) {
                 e.entity_linetype = checked_linetype(layer_at(inherited_layer).linetype & 0xFF);
             } else {
                 e.entity_linetype = LINETYPE_BY_BLOCK;
@@ -385,7 +362,7 @@ int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
         default:
             if (!needs_visible_layer(type) || layer.visible == 1) decode_body(r);
         }
-        if (type == TYPE_INSERT && in_block != 1) by_block_linetype = 0;
+        if (type == TYPE_INSERT && in_block != InBlock::of_insert) by_block_linetype = 0;
         // A polyline's extrusion holds for its vertices, up to the end of the sequence.
         if (type != TYPE_POLYLINE && type != TYPE_VERTEX) e.has_extrusion = 0;
 
@@ -416,7 +393,7 @@ int draw_viewport_drawing() {
     free_inserts();
     reset_inserts();
     prepare_linetypes();
-    return draw_entities(drawing.header.entities_start, 0, 0, 0, 0);
+    return draw_entities(drawing.header.entities_start, InBlock::no, 0, 0, 0);
 }
 
 }  // namespace virda

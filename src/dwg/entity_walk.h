@@ -4,6 +4,7 @@
 // the drawing adapters.
 #include <cstdint>
 
+#include "dwg/in_block.h"
 #include "geometry/vector.h"
 #include "render/entity_attributes.h"
 
@@ -31,14 +32,13 @@ struct EntityState {
 
 extern EntityState entity_state;
 
-// Walks the records from start. in_block: 0 the drawing itself, 1 a block drawn by an insert
-// or dimension, 2 a block definition shown alone; the drawing operations apply the insert
-// frames when it is not 0. The inherited values come from the insert being drawn (0
-// otherwise); inherited_colour is the insert's own colour with INHERITED_COLOUR_SET, or 0
-// when it has none (display colour 0 is a colour: colour 7 with dark vectors). Ends at entities_end, at an end-of-block entity, at a record that cannot be an
-// entity, or at the first key waiting after an entity. Returns 1 when it reached the end of
+// Walks the records from start, which stand where in_block says. The inherited values come
+// from the insert being drawn (0 otherwise); inherited_colour is the insert's own colour with
+// INHERITED_COLOUR_SET, or 0 when it has none (display colour 0 is a colour: colour 7 with
+// dark vectors). Ends at entities_end, at an end-of-block entity, at a record that cannot be
+// an entity, or at the first key waiting after an entity. Returns 1 when it reached the end of
 // its section or block, 0 when it stopped before.
-int draw_entities(uint32_t start, int in_block, uint16_t inherited_layer,
+int draw_entities(uint32_t start, InBlock in_block, uint16_t inherited_layer,
                   uint16_t inherited_colour, int by_block_linetype);
 inline constexpr uint16_t INHERITED_COLOUR_SET = 0x8000;
 

@@ -38,7 +38,7 @@ WorldBounds measure(const ViewBounds* fit) {
     free_inserts();
     reset_inserts();
     prepare_linetypes();
-    draw_entities(drawing.header.entities_start, 0, 0, 0, 0);
+    draw_entities(drawing.header.entities_start, InBlock::no, 0, 0, 0);
     set_world_probe(nullptr);
     return b;
 }

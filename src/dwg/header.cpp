@@ -8,6 +8,7 @@
 #include "dwg/section_windows.h"
 #include "dwg/tables.h"
 #include "dwg/extents.h"
+#include "platform/little_endian.h"
 #include "render/render_tables.h"
 #include "services/messages.h"
 
@@ -35,42 +36,29 @@ bool read_exact(uint8_t* bytes, size_t size) {
     return dos::fread(bytes, 1, size, drawing.drawing_file) == size;
 }
 
-uint32_t u32_at(const uint8_t* b) {
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-}
-uint16_t u16_at(const uint8_t* b) { return static_cast<uint16_t>(b[0] | b[1] << 8); }
-double f64_at(const uint8_t* b) {
-    uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) bits = bits << 8 | b[i];
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 void read_u32(uint32_t& out) {
     uint8_t b[4];
-    if (read_exact(b, 4)) out = u32_at(b);
+    if (read_exact(b, 4)) out = le_u32(b);
 }
 void read_vector(Vector3& out) {
     uint8_t b[24];
     if (!read_exact(b, 24)) return;
-    out = {f64_at(b), f64_at(b + 8), f64_at(b + 16)};
+    out = {le_f64(b), le_f64(b + 8), le_f64(b + 16)};
 }
 void skip(long count) { dos::fseek(drawing.drawing_file, count, 1); }
 
 TableDescriptor table_at(const uint8_t* b) {
-    return {u16_at(b), u16_at(b + 2), u32_at(b + 6)};
+    return {le_u16(b), le_u16(b + 2), le_u32(b + 6)};
 }
 
 void read_header_record() {
     uint8_t b[HEADER_RECORD_SIZE];
     if (!read_exact(b, sizeof b)) return;
     DrawingHeader& h = drawing.header;
-    h.entities_start = u32_at(b + 0x00);
-    h.entities_end = u32_at(b + 0x04);
-    h.blocks_start = u32_at(b + 0x08);
-    h.extras_start = u32_at(b + 0x10);
+    h.entities_start = le_u32(b + 0x00);
+    h.entities_end = le_u32(b + 0x04);
+    h.blocks_start = le_u32(b + 0x08);
+    h.extras_start = le_u32(b + 0x10);
     h.block_table = table_at(b + 0x18);
     h.layer_table = table_at(b + 0x22);
     h.style_table = table_at(b + 0x2C);
@@ -85,15 +73,15 @@ void read_header_variables(int use_saved_view) {
     skip(32);
     uint8_t b[32];
     if (read_exact(b, 32)) {
-        d.view_centre_x = f64_at(b);
-        d.view_centre_y = f64_at(b + 8);
-        d.view_height = f64_at(b + 24);
+        d.view_centre_x = le_f64(b);
+        d.view_centre_y = le_f64(b + 8);
+        d.view_height = le_f64(b + 24);
     }
     skip(74);
-    if (read_exact(b, 8)) d.ltscale = f64_at(b);
+    if (read_exact(b, 8)) d.ltscale = le_f64(b);
     render_tables.ltscale = d.ltscale;
     skip(18);
-    if (read_exact(b, 24)) d.view_aspect = f64_at(b + 16);
+    if (read_exact(b, 24)) d.view_aspect = le_f64(b + 16);
     skip(6 * 32 + 21);
     read_vector(d.view_direction);
     if (use_saved_view) opening::use_saved_view_direction(d.view_direction);

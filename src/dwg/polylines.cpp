@@ -10,6 +10,7 @@
 #include "dwg/blocks.h"
 #include "dwg/colours.h"
 #include "dwg/entity_draw.h"
+#include "dwg/entity_types.h"
 #include "dwg/entity_walk.h"
 #include "dwg/section_windows.h"
 #include "dwg/tables.h"
@@ -24,7 +25,6 @@ namespace virda {
 
 namespace {
 
-constexpr uint8_t TYPE_END_SEQUENCE = 17, TYPE_POLYLINE = 19, TYPE_VERTEX = 20;
 constexpr double PI = std::numbers::pi;
 constexpr double TWO_PI = 2 * std::numbers::pi;
 // Two straight wide segments are mitred up to a turn of about 151 degrees (plus a little
@@ -110,7 +110,7 @@ Vector3 to_world(double x, double y, double z) {
     return {x, y, z};
 }
 
-void draw_wide_straight(const PolylineState& p, uint16_t colour, int in_block) {
+void draw_wide_straight(const PolylineState& p, uint16_t colour, InBlock in_block) {
     const SegmentCorners& c = p.current_corners;
     const double z0 = p.slots[0].z, z1 = p.slots[1].z;
     Vector3 sr = to_world(c.sr_x, c.sr_y, z0), er = to_world(c.er_x, c.er_y, z1);
@@ -125,7 +125,7 @@ void draw_wide_straight(const PolylineState& p, uint16_t colour, int in_block) {
             top.z += e.entity_thickness;
         }
     }
-    const bool inserts = in_block != 0;
+    const bool inserts = inserts_apply(in_block);
     const double repetitions = line_to_screen(sr.x, sr.y, sr.z, er.x, er.y, er.z, inserts);
     to_screen(sl.x, sl.y, sl.z, inserts);
     to_screen(el.x, el.y, el.z, inserts);
@@ -138,7 +138,7 @@ void draw_wide_straight(const PolylineState& p, uint16_t colour, int in_block) {
 
 // A curved segment from slot 0 to slot 1; true when its end corners carry over to the
 // straight segment that follows.
-bool draw_curved(PolylineState& p, uint16_t colour, int in_block) {
+bool draw_curved(PolylineState& p, uint16_t colour, InBlock in_block) {
     VertexSlot &s0 = p.slots[0], &s1 = p.slots[1], &s2 = p.slots[2];
     current_entity.entity_elevation = s0.z;
     const double b = s0.bulge;
@@ -167,11 +167,12 @@ bool draw_curved(PolylineState& p, uint16_t colour, int in_block) {
     double cy = s0.y + r * std::sin(centre_direction);
     const int16_t c16 = static_cast<int16_t>(colour);
     if (s0.start_width == 0 && s0.end_width == 0) {
-        draw_ops.draw_arc(c16, cx, cy, r, start, 2 * half, in_block != 0, 0, 0);
+        ArcGeometry arc{.cx = cx, .cy = cy, .radius = r, .start = start, .sweep = 2 * half};
+        draw_ops.draw_arc(c16, arc, inserts_apply(in_block), ArcReturn::none);
         return false;
     }
-    draw_ops.draw_wide_arc(c16, cx, cy, r, start, 2 * half, in_block != 0, s0.start_width,
-                           s0.end_width);
+    draw_ops.draw_wide_arc(c16, cx, cy, r, start, 2 * half, inserts_apply(in_block),
+                           s0.start_width, s0.end_width);
     if (p.slot_count != 3 || s1.bulge != 0 || !(s1.start_width > 0) || !continuous_linetype())
         return false;
     SegmentCorners& next = p.next_corners;
@@ -245,9 +246,10 @@ void decode_polyline(const EntityHeader& h, PolylineState& p) {
     }
 }
 
-void mesh_vertex(PolylineState& p, double x, double y, double z, uint16_t colour, int in_block) {
+void mesh_vertex(PolylineState& p, double x, double y, double z, uint16_t colour,
+                 InBlock in_block) {
     if (!p.mesh_row) return;  // no columns: nothing to lay out
-    to_screen(x, y, z, in_block != 0);
+    to_screen(x, y, z, inserts_apply(in_block));
     const int k = p.mesh_column;
     double* here = &p.mesh_row[size_t(k) * 2];
     const double point[2] = {x, y};
@@ -325,7 +327,7 @@ void decode_vertex(const EntityHeader& h, PolylineState& p) {
 
 // The closure of a closed polyline at its end of sequence: the last real segment joined to
 // the closing one, the closing one joined to the first, and the first one redrawn.
-void close_polyline(PolylineState& p, uint16_t colour, int in_block) {
+void close_polyline(PolylineState& p, uint16_t colour, InBlock in_block) {
     // The last real segment, joined to the closing one.
     p.slots[2] = p.saved[0];
     p.slot_count = 3;
@@ -361,7 +363,7 @@ void close_polyline(PolylineState& p, uint16_t colour, int in_block) {
     draw_polyline_segments(p, colour, in_block, 1);
 }
 
-void end_sequence(PolylineState& p, uint16_t colour, int in_block, bool layer_visible) {
+void end_sequence(PolylineState& p, uint16_t colour, InBlock in_block, bool layer_visible) {
     if (layer_visible && p.visible) {
         use_polyline_thickness(p);
         if (p.mesh) {
@@ -398,7 +400,7 @@ double direction_angle(double px, double py, double qx, double qy) {
     return qy < py ? TWO_PI - a : a;
 }
 
-void draw_polyline_segments(PolylineState& p, uint16_t colour, int in_block, int count) {
+void draw_polyline_segments(PolylineState& p, uint16_t colour, InBlock in_block, int count) {
     for (int k = 0; k < count && p.slot_count >= 2; ++k) {
         VertexSlot &s0 = p.slots[0], &s1 = p.slots[1];
         if (p.slot_count < 3) p.slots[2].z = s0.z;
@@ -423,7 +425,7 @@ void draw_polyline_segments(PolylineState& p, uint16_t colour, int in_block, int
     }
 }
 
-void finish_open_polyline(PolylineState& p, uint16_t colour, int in_block) {
+void finish_open_polyline(PolylineState& p, uint16_t colour, InBlock in_block) {
     if (p.open) end_sequence(p, colour, in_block, true);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "dwg/in_block.h"
+
 namespace virda {
 
 struct EntityHeader;
@@ -48,11 +50,11 @@ void decode_polyline_entity(const EntityHeader& h, PolylineState& p, uint8_t& at
 
 // A polyline whose end of sequence never came (a new polyline begins, or its walk level
 // ends): drawn to its end as if it had come.
-void finish_open_polyline(PolylineState& p, uint16_t colour, int in_block);
+void finish_open_polyline(PolylineState& p, uint16_t colour, InBlock in_block);
 
 // Draws count segments from the slots (thin or wide, straight or curved), each joined to
 // the one after it where the slots hold it. Also used for the bulge arcs of shapes.
-void draw_polyline_segments(PolylineState& p, uint16_t colour, int in_block, int count);
+void draw_polyline_segments(PolylineState& p, uint16_t colour, InBlock in_block, int count);
 
 // The deflection between two directions (radians, 0 straight on, up to pi), and the
 // direction from p to q in 0..2 pi (0 for coincident points).

@@ -5,6 +5,7 @@
 #include "dwg/drawing.h"
 #include "dwg/entity_walk.h"
 #include "platform/dos.h"
+#include "platform/little_endian.h"
 #include "services/messages.h"
 
 namespace virda {

@@ -4,7 +4,6 @@
 // by jumps), so that an insert's block and the block holding the insert stay buffered
 // together.
 #include <cstdint>
-#include <cstring>
 
 namespace virda {
 
@@ -51,19 +50,5 @@ void read_extrusion();
 uint8_t stream_u8();
 uint16_t stream_u16();
 double stream_f64();
-
-// Little-endian values in a byte buffer.
-inline uint16_t le_u16(const uint8_t* b) { return static_cast<uint16_t>(b[0] | b[1] << 8); }
-inline uint32_t le_u32(const uint8_t* b) {
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-}
-inline double le_f64(const uint8_t* b) {
-    uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) bits = bits << 8 | b[i];
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
 
 }  // namespace virda

@@ -7,6 +7,7 @@
 #include "dwg/colours.h"
 #include "dwg/drawing.h"
 #include "dwg/section_windows.h"
+#include "platform/little_endian.h"
 
 namespace virda {
 
@@ -167,7 +168,7 @@ void read_blocks() {
         copy_name(r.name, b + 1);
         if (b[0] & 0x80) r.name[0] = '*';
         r.flags = 0;
-        const uint32_t offset = le_u16(b + gap + 33) | static_cast<uint32_t>(b[gap + 35]) << 16;
+        const uint32_t offset = le_u24(b + gap + 33);
         r.definition = drawing.header.blocks_start + offset;
         if (r.name[0] != '*') ++tables.named_block_count;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "geometry/vector.h"
+#include "platform/dos_limits.h"
 
 namespace virda {
 
@@ -13,7 +14,7 @@ inline constexpr int8_t CONTENT_SLIDE = 0;
 inline constexpr int8_t CONTENT_DRAWING = 1;
 
 inline constexpr int VIEWPORT_MAX = 4;
-inline constexpr size_t VIEWPORT_NAME_SIZE = 13;
+inline constexpr size_t VIEWPORT_NAME_SIZE = dos::NAME_SIZE;
 inline constexpr size_t VIEWPORT_DIRECTORY_SIZE = 70;
 
 struct Viewport {

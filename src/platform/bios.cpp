@@ -6,6 +6,7 @@
 
 #include "platform/host_link.h"
 #include "platform/interrupts.h"
+#include "platform/key_codes.h"
 
 namespace virda::bios {
 namespace {
@@ -155,16 +156,16 @@ uint16_t read_char_attribute() {
 void teletype(uint8_t ch) {
     TextScreen& s = screen_with_cursor();
     switch (ch) {
-        case 0x07:
+        case CHAR_BELL:
             speaker(BELL_HZ, BELL_MS);
             return;
-        case 0x08:
+        case CHAR_BACKSPACE:
             if (s.cursor_column > 0) --s.cursor_column;
             break;
-        case 0x0D:
+        case CHAR_ENTER:
             s.cursor_column = 0;
             break;
-        case 0x0A:
+        case CHAR_LINE_FEED:
             line_feed();
             break;
         default: {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/bios.h"
+#include "platform/little_endian.h"
 
 namespace virda::con {
 namespace {
@@ -196,9 +197,8 @@ int gettext(int left, int top, int right, int bottom, void* buffer) {
     const bios::TextScreen& s = bios::text_screen();
     for (int r = top; r <= bottom; ++r)
         for (int c = left; c <= right; ++c) {
-            uint16_t cell = s.cells[r - 1][c - 1];
-            *out++ = static_cast<uint8_t>(cell & 0xFF);
-            *out++ = static_cast<uint8_t>(cell >> 8);
+            put_le_u16(out, s.cells[r - 1][c - 1]);
+            out += 2;
         }
     return 1;
 }
@@ -209,7 +209,7 @@ int puttext(int left, int top, int right, int bottom, const void* buffer) {
     bios::TextScreen& s = bios::text_screen();
     for (int r = top; r <= bottom; ++r)
         for (int c = left; c <= right; ++c, in += 2)
-            s.cells[r - 1][c - 1] = static_cast<uint16_t>(in[0] | in[1] << 8);
+            s.cells[r - 1][c - 1] = le_u16(in);
     // Cells written directly: the cursor call tells the host the screen changed.
     int row = 0, column = 0;
     bios::get_cursor_position(&row, &column);

@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include "platform/dos_limits.h"
+
 namespace virda::dos {
 
 enum Error : int {
@@ -103,7 +105,7 @@ struct FindData {
     uint8_t attrib;
     uint16_t time, date;  // DOS packed
     uint32_t size;
-    char name[13];  // 8.3, upper case, NUL-terminated
+    char name[NAME_SIZE];  // 8.3, upper case, NUL-terminated
 };
 int findfirst(const char* pattern, uint8_t attributes, FindData* data);
 int findnext(FindData* data);

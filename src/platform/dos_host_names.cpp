@@ -16,7 +16,7 @@ namespace {
 
 // A DOS path longer than this (drive and backslash included) does not fit the program's
 // path buffers; such a file gets a drive of its own instead.
-constexpr size_t MAX_DOS_PATH = 79;
+constexpr size_t MAX_DOS_PATH = PATH_SIZE - 1;
 
 bool exists(const std::string& path, bool* directory) {
     struct stat st;

@@ -4,6 +4,7 @@
 
 #include "platform/kit.h"
 #include "platform/kit_state.h"
+#include "platform/little_endian.h"
 
 namespace virda::kit {
 
@@ -43,10 +44,8 @@ void save_image(const Rect* r, void* buffer) {
     const int bpp = state().mode->bits_per_pixel;
     const Screen& sc = state().screen;
     auto* out = static_cast<uint8_t*>(buffer);
-    out[0] = static_cast<uint8_t>(a.width & 0xFF);
-    out[1] = static_cast<uint8_t>(a.width >> 8);
-    out[2] = static_cast<uint8_t>(a.height & 0xFF);
-    out[3] = static_cast<uint8_t>(a.height >> 8);
+    put_le_u16(out, static_cast<uint16_t>(a.width));
+    put_le_u16(out + 2, static_cast<uint16_t>(a.height));
     out[4] = static_cast<uint8_t>(bpp);
     out[5] = 0;
     const long stride = row_bytes(a.width, bpp);
@@ -73,7 +72,7 @@ void restore_image(const Rect* r, const void* buffer) {
     const Area a = area_of(r);
     const auto* in = static_cast<const uint8_t*>(buffer);
     // The saved size rules: a different rectangle only chooses where the image goes.
-    const int width = in[0] | in[1] << 8, height = in[2] | in[3] << 8, bpp = in[4];
+    const int width = le_u16(in), height = le_u16(in + 2), bpp = in[4];
     if (bpp != 1 && bpp != 4) return;
     Screen& sc = state().screen;
     const bool one_bit_now = state().mode->bits_per_pixel == 1;

@@ -201,11 +201,11 @@ int arc_segments(int32_t radius_px, double sweep) {
     return static_cast<int>(chords) + 1;
 }
 
-void draw_arc_plain(int16_t colour, double& cx, double& cy, double radius, double start,
-                    double sweep, bool with_inserts, uint8_t full_circle, int return_point) {
+void draw_arc_plain(int16_t colour, ArcGeometry& arc, bool with_inserts, ArcReturn give_back) {
+    const double cx = arc.cx, cy = arc.cy, radius = arc.radius, sweep = arc.sweep;
     const int n = chord_count(radius, sweep, with_inserts);
     const double delta = sweep / n;
-    const double base = full_circle ? 0.0 : start;
+    const double base = arc.full_circle ? 0.0 : arc.start;
     const Pt2 first = on_circle(cx, cy, radius, base);
     Screen prev = to_screen_at_elevation(first, with_inserts);
     thickness_at(first, prev, with_inserts);
@@ -216,21 +216,20 @@ void draw_arc_plain(int16_t colour, double& cx, double& cy, double radius, doubl
         chord(prev, s, colour);
         prev = s;
     }
-    if (return_point == 1) cx = q.x, cy = q.y;
-    if (return_point == 2) cx = first.x, cy = first.y;
+    if (give_back == ArcReturn::end_point) arc.cx = q.x, arc.cy = q.y;
+    if (give_back == ArcReturn::start_point) arc.cx = first.x, arc.cy = first.y;
 }
 
-void draw_arc_dashed(int16_t colour, double& cx, double& cy, double radius, double start,
-                     double sweep, bool with_inserts, uint8_t full_circle, int return_point) {
+void draw_arc_dashed(int16_t colour, ArcGeometry& arc, bool with_inserts, ArcReturn give_back) {
+    const double cx = arc.cx, cy = arc.cy, radius = arc.radius, sweep = arc.sweep;
     const int n = chord_count(radius, sweep, with_inserts);
     ArcPattern p;
-    if (!set_up_pattern(p, radius, sweep, with_inserts, n, full_circle)) {
-        draw_arc_plain(colour, cx, cy, radius, start, sweep, with_inserts, full_circle,
-                       return_point);
+    if (!set_up_pattern(p, radius, sweep, with_inserts, n, arc.full_circle)) {
+        draw_arc_plain(colour, arc, with_inserts, give_back);
         return;
     }
     const double delta = sweep / n;
-    const double base = full_circle ? 0.0 : start;
+    const double base = arc.full_circle ? 0.0 : arc.start;
     const Pt2 first = on_circle(cx, cy, radius, base);
     Screen prev = to_screen_at_elevation(first, with_inserts);
     thickness_at(first, prev, with_inserts);
@@ -245,8 +244,8 @@ void draw_arc_dashed(int16_t colour, double& cx, double& cy, double radius, doub
         });
         v = w;
     }
-    if (return_point == 1) cx = v.x, cy = v.y;
-    if (return_point == 2) cx = first.x, cy = first.y;
+    if (give_back == ArcReturn::end_point) arc.cx = v.x, arc.cy = v.y;
+    if (give_back == ArcReturn::start_point) arc.cx = first.x, arc.cy = first.y;
 }
 
 void draw_wide_arc_plain(int16_t colour, double& cx, double& cy, double radius, double start,

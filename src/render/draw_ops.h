@@ -4,6 +4,7 @@
 // the drawing loop.
 #include <cstdint>
 
+#include "render/arcs.h"       // the arc slot's geometry
 #include "render/text_draw.h"  // the two drawers of the text slot
 
 namespace virda {
@@ -15,11 +16,8 @@ using TextOp = void (*)(int16_t colour, double x, double y, double z, double hei
                         const char* text, double rotation, double width_factor, uint8_t generation,
                         uint8_t style);
 using LineOp = void (*)(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t colour);
-// colour; centre (written back when return_point is 1: end point, 2: start point); radius,
-// start angle, sweep (radians, counter-clockwise, sweep positive); full_circle starts at
-// angle 0 whatever the start angle.
-using ArcOp = void (*)(int16_t colour, double& cx, double& cy, double radius, double start,
-                       double sweep, bool with_inserts, uint8_t full_circle, int return_point);
+// colour; the arc (its centre written back as give_back asks).
+using ArcOp = void (*)(int16_t colour, ArcGeometry& arc, bool with_inserts, ArcReturn give_back);
 // colour; centre; radius, start angle, sweep; start and end width.
 using WideArcOp = void (*)(int16_t colour, double& cx, double& cy, double radius, double start,
                            double sweep, bool with_inserts, double start_width, double end_width);

@@ -7,6 +7,7 @@
 #include "render/render_tables.h"
 #include "geometry/viewport.h"
 #include "platform/dos.h"
+#include "platform/little_endian.h"
 #include "platform/program.h"
 
 namespace virda {
@@ -25,10 +26,6 @@ constexpr char UNIFONT_IDENT[] = "AutoCAD-86 unifont 1.0\r\n\x1a";
 constexpr size_t UNIFONT_HEADER_SIZE = sizeof UNIFONT_IDENT - 1;
 static_assert(SCALE_BYTES + 4 * SHAPE_COUNT == STYLE_FONT_DATA_SIZE,
               "the font data area holds the scale and the 256 offsets");
-
-uint16_t le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
 
 void set_font_scale(StyleRecord& s, double scale) {
     std::memcpy(s.font_data, &scale, SCALE_BYTES);
@@ -91,14 +88,14 @@ void index_shape(uint8_t style, uint16_t number, uint32_t offset, uint16_t lengt
 // definitions in index order. True when it is a text font (first shape number 0).
 bool read_shapes_index(uint8_t style, const uint8_t* header) {
     dos::Stream* f = render_tables.styles[style].font_file;
-    uint16_t first_shape = le16(header + 24);
-    uint16_t shape_count = le16(header + 28);
+    uint16_t first_shape = le_u16(header + 24);
+    uint16_t shape_count = le_u16(header + 28);
     uint32_t running = SHX_HEADER_SIZE + 4u * shape_count;
     for (int i = 0; i < shape_count; ++i) {
         uint8_t entry[4];
         if (dos::fread(entry, 1, 4, f) != 4) break;
-        uint16_t number = le16(entry);
-        uint16_t length = le16(entry + 2);
+        uint16_t number = le_u16(entry);
+        uint16_t length = le_u16(entry + 2);
         // Shape 0 is the font's description wherever it stands in a text font's index; in a
         // shape file it is left out, so that a defined shape 0 always means a text font.
         if (number != 0 || first_shape == 0) index_shape(style, number, running, length);
@@ -119,20 +116,20 @@ void read_unifont_index(uint8_t style) {
     if (dos::fseek(f, static_cast<long>(UNIFONT_HEADER_SIZE), FROM_START) != 0 ||
         dos::fread(head, 1, sizeof head, f) != sizeof head)
         return;
-    uint32_t entries = le16(head) | static_cast<uint32_t>(le16(head + 2)) << 16;
+    uint32_t entries = le_u32(head);
     long pos = static_cast<long>(UNIFONT_HEADER_SIZE + sizeof head);
     auto held = [&](uint16_t length) {
         return static_cast<uint16_t>(std::clamp<long>(end - pos, 0, length));
     };
-    uint16_t length = held(le16(head + 4));
+    uint16_t length = held(le_u16(head + 4));
     index_shape(style, 0, static_cast<uint32_t>(pos), length);
     pos += length;
     for (uint32_t i = 1; i < entries && end - pos >= 4; ++i) {
         uint8_t entry[4];
         if (dos::fseek(f, pos, FROM_START) != 0 || dos::fread(entry, 1, 4, f) != 4) break;
         pos += 4;
-        uint16_t number = le16(entry);
-        length = held(le16(entry + 2));
+        uint16_t number = le_u16(entry);
+        length = held(le_u16(entry + 2));
         // Shape 0 is the description: an entry of that number is not a glyph.
         if (number != 0) index_shape(style, number, static_cast<uint32_t>(pos), length);
         pos += length;

@@ -13,6 +13,27 @@ inline constexpr int SHAPE_COUNT = 256;  // the index holds shape numbers 0 to 2
 inline constexpr uint8_t NO_LOADED_STYLE = 255;
 inline constexpr int SHX_HEADER_SIZE = 30;  // of the "shapes 1.0" form
 
+// The bytes of a shape definition: a command, with its operands after it, or from
+// SHAPE_VECTOR up a vector (length in the high nibble, direction in the low one).
+enum ShapeCommand : uint8_t {
+    SHAPE_END = 0,
+    SHAPE_PEN_DOWN = 1,
+    SHAPE_PEN_UP = 2,
+    SHAPE_DIVIDE_UNIT = 3,    // the vector unit divided by the next byte
+    SHAPE_MULTIPLY_UNIT = 4,  // the vector unit multiplied by the next byte
+    SHAPE_PUSH = 5,           // the pen position onto a stack four deep
+    SHAPE_POP = 6,
+    SHAPE_SUBSHAPE = 7,
+    SHAPE_DISPLACEMENT = 8,     // one x, y pair
+    SHAPE_DISPLACEMENTS = 9,    // x, y pairs up to 0, 0
+    SHAPE_OCTANT_ARC = 10,      // radius, direction
+    SHAPE_FRACTIONAL_ARC = 11,  // start and end offsets, radius, direction
+    SHAPE_BULGE_ARC = 12,       // x, y, bulge
+    SHAPE_BULGE_ARCS = 13,      // x, y, bulge triples up to 0, 0
+    SHAPE_VERTICAL_ONLY = 14,   // the next command acts only in vertical text
+    SHAPE_VECTOR = 16,
+};
+
 // The message routine that reports a missing font file ("Can't open:" and the file name).
 // The shell installs message_pair here; without one nothing is shown.
 using FontMessage = int (*)(const char* line1, const char* line2);

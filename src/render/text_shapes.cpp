@@ -76,9 +76,10 @@ void shape_arc(double cx, double cy, double radius, double start, double sweep, 
         if (start < 0) start += TWO_PI;
     }
     if (pen_down) {
-        draw_arc_plain(s.colour, cx, cy, radius, start, sweep, true, 0, clockwise ? 2 : 1);
-        s.pen_x = cx;
-        s.pen_y = cy;
+        ArcGeometry arc{.cx = cx, .cy = cy, .radius = radius, .start = start, .sweep = sweep};
+        draw_arc_plain(s.colour, arc, true, clockwise ? ArcReturn::start_point : ArcReturn::end_point);
+        s.pen_x = arc.cx;
+        s.pen_y = arc.cy;
         return;
     }
     double a = clockwise ? start : start + sweep;
@@ -151,8 +152,9 @@ void bulge_arc(int dx, int dy, int bulge_byte, bool pen_down) {
         if (y1 < y0) a = TWO_PI - a;
         double centre_dir = bulge > 0 ? a + w : a - w;
         double start = bulge > 0 ? PI + (a + w) : a + w;
-        double cx = x0 + r * std::cos(centre_dir), cy = y0 + r * std::sin(centre_dir);
-        draw_ops.draw_arc(s.colour, cx, cy, r, start, 2 * h, true, 0, 0);
+        ArcGeometry arc{.cx = x0 + r * std::cos(centre_dir), .cy = y0 + r * std::sin(centre_dir),
+                        .radius = r, .start = start, .sweep = 2 * h};
+        draw_ops.draw_arc(s.colour, arc, true, ArcReturn::none);
     }
     s.pen_x = x1;
     s.pen_y = y1;
@@ -171,13 +173,13 @@ void run_shape(int shape, int depth) {
     while (s.budget > 0) {
         --s.budget;
         int code = b.u8();
-        if (b.ended || code == 0) return;  // the end, even after code 14
+        if (b.ended || code == SHAPE_END) return;  // the end, even after SHAPE_VERTICAL_ONLY
         bool act = true;
         if (vertical_only) {
             act = s.vertical;
             vertical_only = false;
         }
-        if (code >= 16) {
+        if (code >= SHAPE_VECTOR) {
             if (act) {
                 int len = code >> 4;
                 const double* d = VECTOR_DIRECTIONS[code & 0x0F];
@@ -186,37 +188,37 @@ void run_shape(int shape, int depth) {
             continue;
         }
         switch (code) {
-            case 1:
+            case SHAPE_PEN_DOWN:
                 if (act) pen_down = true;
                 break;
-            case 2:
+            case SHAPE_PEN_UP:
                 if (act) pen_down = false;
                 break;
-            case 3: {
+            case SHAPE_DIVIDE_UNIT: {
                 int n = b.s8();
                 if (act && n != 0) s.vector_unit /= n;  // a divisor of 0 is ignored
                 break;
             }
-            case 4: {
+            case SHAPE_MULTIPLY_UNIT: {
                 int n = b.s8();
                 if (act) s.vector_unit *= n;
                 break;
             }
-            case 5:
+            case SHAPE_PUSH:
                 if (act && s.stack_count < 4) {
                     s.stack_x[s.stack_count] = s.pen_x;
                     s.stack_y[s.stack_count] = s.pen_y;
                     ++s.stack_count;
                 }
                 break;
-            case 6:
+            case SHAPE_POP:
                 if (act && s.stack_count > 0) {
                     --s.stack_count;
                     s.pen_x = s.stack_x[s.stack_count];
                     s.pen_y = s.stack_y[s.stack_count];
                 }
                 break;
-            case 7: {
+            case SHAPE_SUBSHAPE: {
                 int sub = b.u8();
                 if (act && !b.ended && depth < SUBSHAPE_DEPTH_MAX &&
                     shape_offset(shx.loaded_style, sub)) {
@@ -224,12 +226,12 @@ void run_shape(int shape, int depth) {
                 }
                 break;
             }
-            case 8: {
+            case SHAPE_DISPLACEMENT: {
                 int dx = b.s8(), dy = b.s8();
                 if (act && !b.ended) displace(dx, dy, pen_down);
                 break;
             }
-            case 9:
+            case SHAPE_DISPLACEMENTS:
                 while (s.budget > 0) {
                     --s.budget;
                     int dx = b.s8(), dy = b.s8();
@@ -237,24 +239,24 @@ void run_shape(int shape, int depth) {
                     if (act) displace(dx, dy, pen_down);
                 }
                 break;
-            case 10: {
+            case SHAPE_OCTANT_ARC: {
                 int r = b.u8(), direction = b.u8();
                 if (act && !b.ended) octant_arc(r, direction, pen_down);
                 break;
             }
-            case 11: {
+            case SHAPE_FRACTIONAL_ARC: {
                 int so = b.u8(), eo = b.u8();
                 b.u8();  // radius, high byte: not used
                 int rl = b.u8(), direction = b.u8();
                 if (act && !b.ended) fractional_arc(so, eo, rl, direction, pen_down);
                 break;
             }
-            case 12: {
+            case SHAPE_BULGE_ARC: {
                 int dx = b.s8(), dy = b.s8(), bulge = b.s8();
                 if (act && !b.ended) bulge_arc(dx, dy, bulge, pen_down);
                 break;
             }
-            case 13:
+            case SHAPE_BULGE_ARCS:
                 while (s.budget > 0) {
                     --s.budget;
                     int dx = b.s8(), dy = b.s8();
@@ -264,7 +266,7 @@ void run_shape(int shape, int depth) {
                     if (act) bulge_arc(dx, dy, bulge, pen_down);
                 }
                 break;
-            case 14:
+            case SHAPE_VERTICAL_ONLY:
                 if (act) vertical_only = true;
                 break;
             default:  // 15: no such command

@@ -5,6 +5,7 @@
 
 #include "services/text_boxes.h"
 #include "platform/bios.h"
+#include "platform/key_codes.h"
 #include "platform/console.h"
 #include "platform/program.h"
 #include "services/shell_state.h"
@@ -13,7 +14,6 @@ namespace virda {
 
 namespace {
 
-constexpr uint16_t KEY_CTRL_C = 0x2E03;
 constexpr int MESSAGE_BOX_WIDTH = 32, MESSAGE_BOX_HEIGHT = 4;
 
 int upper_key(uint16_t code) {
@@ -56,7 +56,7 @@ int key_check() {
     uint16_t code = 0;
     if (!bios::key_waiting(&code)) return 1;
     bios::read_key();
-    if (code == KEY_CTRL_C) {
+    if (code == bios::KEY_CTRL_C) {
         shell.break_requested = 1;
         return 0;
     }

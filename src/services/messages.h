@@ -30,7 +30,7 @@ int key_check();
 void flush_keyboard();
 void beep();
 
-// dest = program_dir followed by name (dest holds at least 81 + 13 characters).
+// dest = program_dir followed by name (dest holds at least PROGRAM_FILE_PATH_SIZE).
 void program_file_path(char* dest, const char* name);
 
 // Opens a file exclusively (other programs denied reading and writing). mode: "r" read,

@@ -8,12 +8,15 @@
 // the layers above install at start-up (reset_program_state).
 #include <cstdint>
 
+#include "platform/dos_limits.h"
 #include "platform/interrupts.h"
 
 namespace virda {
 
 constexpr int PROGRAM_DIR_SIZE = 81;   // up to 80 characters and the terminator
 constexpr int CURRENT_PATH_SIZE = 81;
+// The program's directory and an 8.3 name in it (program_file_path).
+constexpr int PROGRAM_FILE_PATH_SIZE = PROGRAM_DIR_SIZE + dos::NAME_SIZE;
 
 // The viewer's graphics message box, used while the graphics screen is up.
 using GraphicsMessageBox = int (*)(const char* line1, const char* line2);

@@ -1,5 +1,6 @@
 #include "shell/direct_view.h"
 
+#include "platform/dos_limits.h"
 #include "shell/start_up.h"
 #include "viewer/viewing_loop.h"
 
@@ -8,8 +9,8 @@ namespace virda {
 void view_file_directly(const char* path, int kind) {
     (void)path;
     (void)kind;
-    char names[4][13] = {};
-    for (int i = 0; i < 12 && start_up.view_names[i]; ++i) names[0][i] = start_up.view_names[i];
+    char names[4][dos::NAME_SIZE] = {};
+    for (int i = 0; i < dos::NAME_SIZE - 1 && start_up.view_names[i]; ++i) names[0][i] = start_up.view_names[i];
     view_files(names, 1);
 }
 

@@ -3,9 +3,11 @@
 // drive and directory arguments of the command line.
 #include <cstdint>
 
+#include "platform/dos_limits.h"
+
 namespace virda {
 
-constexpr int VIEW_NAMES_SIZE = 13;
+constexpr int VIEW_NAMES_SIZE = dos::NAME_SIZE;
 constexpr int ROOT_LABEL_WIDTH = 30;  // the catalogue's directory label, without its NUL
 constexpr int DRIVE_TEXT_SIZE = 84;   // drive letter, colon and a path from the root
 

@@ -16,13 +16,9 @@
 namespace virda::test {
 namespace {
 
-constexpr uint16_t KEY_UP = 0x4800, KEY_DOWN = 0x5000, KEY_LEFT = 0x4B00, KEY_RIGHT = 0x4D00,
-                   KEY_HOME = 0x4700, KEY_END = 0x4F00, KEY_PGUP = 0x4900, KEY_PGDN = 0x5100;
-
 // The bytes a first [S] writes: nothing chosen (display class 1: the empty record has no
 // colours), file management on, the ADI defaults, env_confirmed 1.
-const std::vector<uint8_t> FIRST_SAVE = {0, 0, 1,    0, 0,    0,    0, 0, 0, 0, 0,
-                                         0, 1, 0x7A, 0, 0x77, 0x80, 0, 0, 1, 0};
+const std::vector<uint8_t> FIRST_SAVE = default_config_bytes({.display_class = 1});
 
 std::vector<uint8_t> shipped_catalogue() {
     std::string s = read_host_text(std::string(VIRDA_SOURCE_DIR) + "/data/VIRDA.DEV");
@@ -268,8 +264,9 @@ TEST_F(ConfigMenu, ShownDisplayText) {
 }
 
 TEST_F(ConfigMenu, ErrorCreatingTheConfigurationFileKeepsTheOldOne) {
-    const std::vector<uint8_t> mine = {3, 0, 2, 0, 0, 0, 0, 1, 1, 1, 1, 2, 1,
-                                       0x7A, 0, 0x77, 0x80, 0, 0, 0, 0};
+    const std::vector<uint8_t> mine = default_config_bytes(
+        {.display_device = 3, .low_resolution_arcs = 1, .linetypes_enabled = 1,
+         .shape_text_enabled = 1, .area_fills_enabled = 1, .file_filter = 2, .env_confirmed = 0});
     write(home + "/VIRDADEV.CFG", mine);
     dos::set_write_room(10);  // the disk fills up half-way through the record
     int status = run('0', {'S'});

@@ -308,15 +308,15 @@ TEST_F(EntityWalk, BlockWalkTakesTheInsertsLayerAndEndsAtItsEnd) {
     w.line({5, 5, 0}, {6, 6, 0});  // another block definition would follow; this is not reached
     ASSERT_TRUE(open(w));
     drawn_lines().clear();
-    EXPECT_EQ(draw_entities(tables.blocks[blk].definition, 1, red, 0, 0), 1);
+    EXPECT_EQ(draw_entities(tables.blocks[blk].definition, InBlock::of_insert, red, 0, 0), 1);
     EXPECT_EQ(entity_state.walk_end, WALK_BLOCK_END);
     EXPECT_EQ(drawn_lines(), (Lines{line(1, 1, 2, 2, 12), line(3, 3, 4, 4, 12)}));
     drawn_lines().clear();
-    EXPECT_EQ(draw_entities(tables.blocks[blk].definition, 1, red, 5 | INHERITED_COLOUR_SET, 0), 1);
+    EXPECT_EQ(draw_entities(tables.blocks[blk].definition, InBlock::of_insert, red, 5 | INHERITED_COLOUR_SET, 0), 1);
     EXPECT_EQ(drawn_lines(), (Lines{line(1, 1, 2, 2, 5), line(3, 3, 4, 4, 5)}));
     // Display colour 0 given by the insert is a colour too.
     drawn_lines().clear();
-    EXPECT_EQ(draw_entities(tables.blocks[blk].definition, 1, red, 0 | INHERITED_COLOUR_SET, 0), 1);
+    EXPECT_EQ(draw_entities(tables.blocks[blk].definition, InBlock::of_insert, red, 0 | INHERITED_COLOUR_SET, 0), 1);
     EXPECT_EQ(drawn_lines(), (Lines{line(1, 1, 2, 2, 0), line(3, 3, 4, 4, 0)}));
 }
 

@@ -86,7 +86,7 @@ protected:
     // Walks the drawing's own entities, recording from a clean list.
     int walk() {
         drawn_lines().clear();
-        return draw_entities(drawing.header.entities_start, 0, 0, 0, 0);
+        return draw_entities(drawing.header.entities_start, InBlock::no, 0, 0, 0);
     }
     // Opens the drawing (expecting it to open) and walks it; the lines drawn.
     Lines walked(DwgWriter& w) {

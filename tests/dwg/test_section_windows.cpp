@@ -3,6 +3,8 @@
 // its two block windows, and never hand out bytes from outside its buffer.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "test_entity_walk_fixture.h"
 
 namespace virda::test {

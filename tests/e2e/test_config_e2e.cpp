@@ -18,8 +18,7 @@ const char* const PROGRAMS[] = {VIRDA_PROGRAM, VIRDA_ADI_PROGRAM};
 
 // What a first [S] writes: nothing chosen (display class 1), file management on, the ADI
 // defaults, env_confirmed 1.
-const std::vector<uint8_t> FIRST_SAVE = {0, 0, 1,    0, 0,    0,    0, 0, 0, 0, 0,
-                                         0, 1, 0x7A, 0, 0x77, 0x80, 0, 0, 1, 0};
+const std::vector<uint8_t> FIRST_SAVE = default_config_bytes({.display_class = 1});
 
 struct Machine : HeadlessMachine {
     Machine() : HeadlessMachine("virda-config-e2e") {}
@@ -116,8 +115,10 @@ TEST(ConfigE2E, FirstStartShowsTheMenuSavingRestartsThenTheDrawingIsViewed) {
 
 TEST(ConfigE2E, LowerCaseReconfigEntersTheMenuAndEscKeepsTheFile) {
     Machine m;
-    const std::vector<uint8_t> before = {3, 0, 2,    0, 0,    0,    2, 1, 1, 1, 1,
-                                         2, 0, 0x7A, 0, 0x77, 0x80, 0, 1, 0, 1};
+    const std::vector<uint8_t> before = default_config_bytes(
+        {.display_device = 3, .pointer_kind = 2, .low_resolution_arcs = 1, .linetypes_enabled = 1,
+         .shape_text_enabled = 1, .area_fills_enabled = 1, .file_filter = 2, .file_management = 0,
+         .start_with_last_view = 1, .env_confirmed = 0, .dark_on_light = 1});
     m.write_config(before);
     RunResult r =
         m.run(VIRDA_PROGRAM, {"/reconfig"}, "Shot(menu) D End Enter y E n n n n n 1 n n Enter Esc");

@@ -42,7 +42,8 @@ void put(const std::string& path, const std::string& bytes) {
 }
 
 std::string config_bytes() {
-    return std::string(reinterpret_cast<const char*>(DEFAULT_CONFIG_BYTES), 21);
+    const std::vector<uint8_t> bytes = default_config_bytes();
+    return std::string(bytes.begin(), bytes.end());
 }
 
 struct Machine : HeadlessMachine {

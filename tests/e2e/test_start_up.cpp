@@ -37,8 +37,7 @@ struct Machine : HeadlessMachine {
     }
     // VIRDADEV.CFG with defaults except the pointer kind.
     void configure_pointer(uint8_t kind) const {
-        std::vector<uint8_t> cfg = {0, 0, 2, 0, 0, 0, kind, 0, 0, 0, 0, 0, 1,
-                                    0x7A, 0, 0x77, 0x80, 0, 0, 1, 0};
+        const std::vector<uint8_t> cfg = default_config_bytes({.pointer_kind = kind});
         ASSERT_EQ(write_host_file(home + "/VIRDADEV.CFG", cfg), 1);
     }
 };

@@ -239,8 +239,7 @@ TEST(Viewer, NextOntoARefusedDrawingThenBackDrawsThePreviousOneAgain) {
 // the centre).
 TEST(Viewer, ToolRenderWithFillsIsTheViewersFirstPicture) {
     Viewer v;
-    std::vector<uint8_t> config(DEFAULT_CONFIG_BYTES, DEFAULT_CONFIG_BYTES + sizeof DEFAULT_CONFIG_BYTES);
-    config[10] = 1;  // area fills
+    const std::vector<uint8_t> config = default_config_bytes({.area_fills_enabled = 1});
     ASSERT_EQ(write_host_file(v.home + "/VIRDADEV.CFG", config), 1);
     const RunResult r = v.run("Shot(first) Esc");
     expect_clean_end(r);

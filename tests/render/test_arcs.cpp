@@ -69,8 +69,8 @@ TEST_F(Arcs, ChordCountsAtTheThresholdsOfBothResolutions) {
     }
     // Through the drawer: radius 2 units at scale 1 is a four-chord circle.
     set_render_settings(0, 0, 0, 0);
-    double cx = 0, cy = 0;
-    draw_ops.draw_arc(1, cx, cy, 2, 1.0, FULL_CIRCLE, false, 1, 0);
+    ArcGeometry circle{.radius = 2, .start = 1.0, .sweep = FULL_CIRCLE, .full_circle = true};
+    draw_ops.draw_arc(1, circle, false, ArcReturn::none);
     EXPECT_EQ(recorded.size(), 4u);
     EXPECT_EQ(recorded.front().x1, 152);  // a full circle starts at angle 0
     EXPECT_EQ(recorded.front().y1, 100);
@@ -79,8 +79,8 @@ TEST_F(Arcs, ChordCountsAtTheThresholdsOfBothResolutions) {
 TEST_F(Arcs, AnArcFrom350To10DegreesSweepsTwentyDegreesThroughAngleZero) {
     double start = 0, sweep = 0;
     arc_start_and_sweep(350 * PI / 180, 10 * PI / 180, start, sweep);
-    double cx = 0, cy = 0;
-    draw_arc_plain(1, cx, cy, 100, start, sweep, false, 0, 0);
+    ArcGeometry arc{.radius = 100, .start = start, .sweep = sweep};
+    draw_arc_plain(1, arc, false, ArcReturn::none);
     ASSERT_EQ(recorded.size(), 2u);       // trunc(20/360 * 26) + 1
     EXPECT_EQ(recorded.front().x1, 248);  // 150 + 100 cos 350 deg, truncated
     EXPECT_EQ(recorded.front().y1, 117);  // 100 - 100 sin 350 deg
@@ -91,22 +91,23 @@ TEST_F(Arcs, AnArcFrom350To10DegreesSweepsTwentyDegreesThroughAngleZero) {
 
 TEST_F(Arcs, ReturnPointGivesTheEndOrTheStart) {
     struct Case {
-        int return_point;
+        ArcReturn give_back;
         double x, y;
     };
-    for (const Case& c : {Case{0, 5, 5}, Case{1, 4, 5}, Case{2, 6, 5}}) {
-        double cx = 5, cy = 5;
-        draw_arc_plain(1, cx, cy, 1, 0, PI, false, 0, c.return_point);
-        EXPECT_NEAR(cx, c.x, 1e-12) << c.return_point;
-        EXPECT_NEAR(cy, c.y, 1e-12) << c.return_point;
+    for (const Case& c : {Case{ArcReturn::none, 5, 5}, Case{ArcReturn::end_point, 4, 5},
+                          Case{ArcReturn::start_point, 6, 5}}) {
+        ArcGeometry arc{.cx = 5, .cy = 5, .radius = 1, .sweep = PI};
+        draw_arc_plain(1, arc, false, c.give_back);
+        EXPECT_NEAR(arc.cx, c.x, 1e-12) << int(c.give_back);
+        EXPECT_NEAR(arc.cy, c.y, 1e-12) << int(c.give_back);
     }
 }
 
 TEST_F(Arcs, DashedCircleStartsWithHalfADashAndHoldsWholePatterns) {
     set_render_settings(1, 0, 0, 0);
     use_pattern({0.5, -0.5}, 100);  // 6.28 patterns round a circle of radius 100
-    double cx = 0, cy = 0;
-    draw_ops.draw_arc(1, cx, cy, 100, 2.0, FULL_CIRCLE, false, 1, 0);
+    ArcGeometry circle{.radius = 100, .start = 2.0, .sweep = FULL_CIRCLE, .full_circle = true};
+    draw_ops.draw_arc(1, circle, false, ArcReturn::none);
     const auto r = runs();
     // Half a dash at angle 0, five dashes, the other half coming back to angle 0.
     ASSERT_EQ(r.size(), 7u);
@@ -120,8 +121,8 @@ TEST_F(Arcs, DashedCircleStartsWithHalfADashAndHoldsWholePatterns) {
 
 TEST_F(Arcs, OpenDashedArcSharesTheLeftoverBetweenItsEnds) {
     use_pattern({0.5, -0.5}, 100);
-    double cx = 0, cy = 0;
-    draw_arc_dashed(1, cx, cy, 100, 0, PI, false, 0, 0);  // 3.14 patterns
+    ArcGeometry arc{.radius = 100, .sweep = PI};
+    draw_arc_dashed(1, arc, false, ArcReturn::none);  // 3.14 patterns
     const auto r = runs();
     ASSERT_EQ(r.size(), 4u);
     const double len = 100 * PI, leftover = len - 3 * 100;
@@ -153,12 +154,12 @@ TEST_F(Arcs, DashedArcsDrawnPlainWhenThePatternCannotShow) {
         prepare_linetypes();
         if (c.elements[0] == 0.5e-4) lt.unit_length = 1e-3, lt.pattern_pixels = 10;
         current_entity.entity_linetype = c.linetype;
-        double cx = 0, cy = 0;
+        ArcGeometry arc{.radius = c.radius, .start = 0.5, .sweep = 2};
         recorded.clear();
-        draw_arc_plain(1, cx, cy, c.radius, 0.5, 2, false, 0, 0);
+        draw_arc_plain(1, arc, false, ArcReturn::none);
         const std::vector<Seg> plain = recorded;
         recorded.clear();
-        draw_arc_dashed(1, cx, cy, c.radius, 0.5, 2, false, 0, 0);
+        draw_arc_dashed(1, arc, false, ArcReturn::none);
         EXPECT_EQ(recorded, plain) << c.name;
     }
 }

@@ -107,7 +107,7 @@ TEST_F(Messages, KeyCheckStopsOnlyOnCtrlC) {
     EXPECT_EQ(key_check(), 1);
     EXPECT_FALSE(bios::key_waiting());
     EXPECT_EQ(shell.break_requested, 0);
-    bios::push_key(0x2E03);
+    bios::push_key(KEY_CTRL_C);
     EXPECT_EQ(key_check(), 0);
     EXPECT_EQ(shell.break_requested, 1);
     EXPECT_FALSE(bios::key_waiting());
@@ -136,7 +136,7 @@ TEST_F(Messages, ProgramDirFromProgramPath) {
     EXPECT_EQ(std::strlen(dir), 80u);
     EXPECT_EQ(dir[79], '\\');
 
-    char path[PROGRAM_DIR_SIZE + 13];
+    char path[PROGRAM_FILE_PATH_SIZE];
     compute_program_dir("Z:\\VIRDA.EXE", shell.program_dir, sizeof shell.program_dir);
     program_file_path(path, "VIRDADEV.CFG");
     EXPECT_STREQ(path, "Z:\\VIRDADEV.CFG");

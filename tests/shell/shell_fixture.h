@@ -18,6 +18,7 @@
 #include "platform/dos.h"
 #include "platform/host_link.h"
 #include "platform/interrupts.h"
+#include "platform/key_codes.h"
 #include "platform/kit.h"
 #include "platform/program.h"
 #include "services/shell_state.h"
@@ -115,7 +116,7 @@ protected:
     }
 };
 
-constexpr uint16_t KEY_ENTER = 0x1C0D, KEY_ESC = 0x011B, KEY_F1 = 0x3B00;
+using namespace bios::key_codes;
 constexpr uint16_t key_of(char ch) { return static_cast<uint8_t>(ch); }
 
 }  // namespace virda::test

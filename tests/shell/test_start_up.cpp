@@ -233,8 +233,7 @@ TEST_F(StartUp, DriveArgumentAndDirectoryTest) {
 void break_found_at_start(irq::Registers&) {}
 
 TEST_F(StartUp, NormalExitPutsBackTheBreakVectorCursorAndScreen) {
-    write(home + "/VIRDADEV.CFG", {3, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1,
-                                   0x7A, 0, 0x77, 0x80, 0, 0, 1, 0});
+    write(home + "/VIRDADEV.CFG", default_config_bytes({.display_device = 3}));
     irq::set_vector(0x23, break_found_at_start);
     bios::set_cursor_shape(0x0B0C);
     con::textattr(0x4E);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "dwg/entity_types.h"
+
 namespace virda::test {
 
 void put_u8(std::vector<uint8_t>& b, uint8_t v) { b.push_back(v); }
@@ -62,11 +64,6 @@ void set_at(std::vector<uint8_t>& file, uint32_t at, const std::vector<uint8_t>&
     if (file.size() < at + bytes.size()) file.resize(at + bytes.size(), 0);
     std::memcpy(file.data() + at, bytes.data(), bytes.size());
 }
-
-constexpr uint8_t T_LINE = 1, T_POINT = 2, T_CIRCLE = 3, T_SHAPE = 4, T_TEXT = 7, T_ARC = 8,
-                  T_TRACE = 9, T_SOLID = 11, T_BLOCK = 12, T_END_BLOCK = 13, T_INSERT = 14,
-                  T_ATTDEF = 15, T_ATTRIB = 16, T_SEQEND = 17, T_POLYLINE = 19, T_JUMP = 18,
-                  T_VERTEX = 20, T_LINE3D = 21, T_FACE3D = 22, T_DIMENSION = 23;
 
 }  // namespace
 
@@ -135,14 +132,14 @@ uint16_t DwgWriter::begin_block(const std::string& name, Vec3 base, uint8_t flag
     open_block_ = int(blocks.size() - 1);
     Props p;
     if (base.z != 0) p.elevation = base.z;
-    Entity e = make(T_BLOCK, p);
+    Entity e = make(TYPE_BLOCK, p);
     put_xy(e.body, base);
     add(std::move(e));
     return uint16_t(open_block_);
 }
 
 void DwgWriter::end_block() {
-    add(make(T_END_BLOCK, {}));
+    add(make(TYPE_END_BLOCK, {}));
     open_block_ = -1;
 }
 
@@ -215,7 +212,7 @@ void put_extrusion(Entity& e, const Props& p, uint8_t& opts_byte, uint8_t bit) {
 }  // namespace
 
 Entity& DwgWriter::line(Vec3 a, Vec3 b, Props p) {
-    Entity e = make(T_LINE, p);
+    Entity e = make(TYPE_LINE, p);
     bool p3 = is_r10() && !p.elevation;
     put_point(e.body, a, p3);
     put_point(e.body, b, p3);
@@ -224,14 +221,14 @@ Entity& DwgWriter::line(Vec3 a, Vec3 b, Props p) {
 }
 
 Entity& DwgWriter::point(Vec3 at, Props p) {
-    Entity e = make(T_POINT, p);
+    Entity e = make(TYPE_POINT, p);
     put_point(e.body, at, is_r10() && !p.elevation);
     put_extrusion(e, p, e.opts, 0x01);
     return add(std::move(e));
 }
 
 Entity& DwgWriter::circle(Vec3 centre, double radius, Props p) {
-    Entity e = make(T_CIRCLE, p);
+    Entity e = make(TYPE_CIRCLE, p);
     put_xy(e.body, centre);
     put_f64(e.body, radius);
     put_extrusion(e, p, e.opts, 0x01);
@@ -239,7 +236,7 @@ Entity& DwgWriter::circle(Vec3 centre, double radius, Props p) {
 }
 
 Entity& DwgWriter::arc(Vec3 centre, double radius, double start_rad, double end_rad, Props p) {
-    Entity e = make(T_ARC, p);
+    Entity e = make(TYPE_ARC, p);
     put_xy(e.body, centre);
     put_f64(e.body, radius);
     put_f64(e.body, start_rad);
@@ -250,7 +247,7 @@ Entity& DwgWriter::arc(Vec3 centre, double radius, double start_rad, double end_
 
 Entity& DwgWriter::shape(Vec3 at, double size, uint8_t number, std::optional<double> rotation,
                          uint8_t style, Props p) {
-    Entity e = make(T_SHAPE, p);
+    Entity e = make(TYPE_SHAPE, p);
     put_xy(e.body, at);
     put_f64(e.body, size);
     put_u8(e.body, number);
@@ -264,7 +261,7 @@ Entity& DwgWriter::shape(Vec3 at, double size, uint8_t number, std::optional<dou
 }
 
 Entity& DwgWriter::text(Vec3 at, double height, const std::string& s, TextOptions o, Props p) {
-    Entity e = make(T_TEXT, p);
+    Entity e = make(TYPE_TEXT, p);
     put_xy(e.body, at);
     put_f64(e.body, height);
     put_text(e.body, s);
@@ -283,14 +280,14 @@ Entity& DwgWriter::text(Vec3 at, double height, const std::string& s, TextOption
 }
 
 Entity& DwgWriter::trace(Vec3 c1, Vec3 c2, Vec3 c3, Vec3 c4, Props p) {
-    Entity e = make(T_TRACE, p);
+    Entity e = make(TYPE_TRACE, p);
     for (Vec3 c : {c1, c2, c3, c4}) put_xy(e.body, c);
     put_extrusion(e, p, e.opts, 0x01);
     return add(std::move(e));
 }
 
 Entity& DwgWriter::solid(Vec3 c1, Vec3 c2, Vec3 c3, Vec3 c4, Props p) {
-    Entity e = make(T_SOLID, p);
+    Entity e = make(TYPE_SOLID, p);
     for (Vec3 c : {c1, c2, c3, c4}) put_xy(e.body, c);
     put_extrusion(e, p, e.opts, 0x01);
     return add(std::move(e));
@@ -316,14 +313,14 @@ void put_corners(Entity& e, std::initializer_list<Vec3> cs, bool r10, const Prop
 }  // namespace
 
 Entity& DwgWriter::line3d(Vec3 a, Vec3 b, Props p) {
-    Entity e = make(T_LINE3D, p);
+    Entity e = make(TYPE_LINE_3D, p);
     put_corners(e, {a, b}, is_r10(), p);
     return add(std::move(e));
 }
 
 Entity& DwgWriter::face3d(Vec3 c1, Vec3 c2, Vec3 c3, Vec3 c4, std::optional<uint8_t> invisible_edges,
                           Props p) {
-    Entity e = make(T_FACE3D, p);
+    Entity e = make(TYPE_FACE_3D, p);
     put_corners(e, {c1, c2, c3, c4}, is_r10(), p);
     if (invisible_edges && is_r10()) {
         e.opts |= 0x01;
@@ -333,7 +330,7 @@ Entity& DwgWriter::face3d(Vec3 c1, Vec3 c2, Vec3 c3, Vec3 c4, std::optional<uint
 }
 
 Entity& DwgWriter::insert(uint16_t block, Vec3 at, InsertOptions o, Props p) {
-    Entity e = make(T_INSERT, p);
+    Entity e = make(TYPE_INSERT, p);
     if (o.attributes_follow) e.flags |= 0x80;
     put_u16(e.body, block);
     put_xy(e.body, at);
@@ -379,7 +376,7 @@ void put_attrib_options(Entity& e, const AttribOptions& o) {
 
 Entity& DwgWriter::attdef(Vec3 at, double height, const std::string& value, const std::string& prompt,
                           const std::string& tag, AttribOptions o, Props p) {
-    Entity e = make(T_ATTDEF, p);
+    Entity e = make(TYPE_ATTDEF, p);
     put_xy(e.body, at);
     put_f64(e.body, height);
     put_text(e.body, value);
@@ -391,7 +388,7 @@ Entity& DwgWriter::attdef(Vec3 at, double height, const std::string& value, cons
 
 Entity& DwgWriter::attrib(Vec3 at, double height, const std::string& value, const std::string& tag,
                           AttribOptions o, Props p) {
-    Entity e = make(T_ATTRIB, p);
+    Entity e = make(TYPE_ATTRIB, p);
     put_xy(e.body, at);
     put_f64(e.body, height);
     put_text(e.body, value);
@@ -401,7 +398,7 @@ Entity& DwgWriter::attrib(Vec3 at, double height, const std::string& value, cons
 }
 
 Entity& DwgWriter::polyline(PolylineOptions o, Props p) {
-    Entity e = make(T_POLYLINE, p);
+    Entity e = make(TYPE_POLYLINE, p);
     if (o.flags) e.opts |= 0x01, put_u8(e.body, *o.flags);
     if (o.start_width) e.opts |= 0x02, put_f64(e.body, *o.start_width);
     if (o.end_width) e.opts |= 0x04, put_f64(e.body, *o.end_width);
@@ -416,7 +413,7 @@ Entity& DwgWriter::polyline(PolylineOptions o, Props p) {
 }
 
 Entity& DwgWriter::vertex(Vec3 at, VertexOptions o, Props p) {
-    Entity e = make(T_VERTEX, p);
+    Entity e = make(TYPE_VERTEX, p);
     put_xy(e.body, at);
     if (o.mesh) {
         if (o.flags) e.opts |= 0x08, put_u8(e.body, *o.flags);
@@ -431,7 +428,7 @@ Entity& DwgWriter::vertex(Vec3 at, VertexOptions o, Props p) {
 }
 
 Entity& DwgWriter::end_sequence(Props p) {
-    Entity e = make(T_SEQEND, p);
+    Entity e = make(TYPE_END_SEQUENCE, p);
     put_u32(e.body, 0);
     return add(std::move(e));
 }
@@ -451,7 +448,7 @@ void DwgWriter::polyline_with(const std::vector<PolyVertex>& vs, PolylineOptions
 }
 
 Entity& DwgWriter::dimension(uint16_t block, DimensionOptions o, Props p) {
-    Entity e = make(T_DIMENSION, p);
+    Entity e = make(TYPE_DIMENSION, p);
     put_u16(e.body, block);
     e.body.resize(e.body.size() + (is_r10() ? 40 : 32), 0);
     if (o.insertion) e.opts |= 0x01, put_xy(e.body, *o.insertion);
@@ -465,7 +462,7 @@ Entity& DwgWriter::dimension(uint16_t block, DimensionOptions o, Props p) {
 
 Entity& DwgWriter::jump_to(const std::string& label, bool relative) {
     Entity e;
-    e.type = T_JUMP;
+    e.type = TYPE_JUMP;
     e.jump_label = label;
     e.resolve_jump = true;
     e.jump_relative = relative;
@@ -474,7 +471,7 @@ Entity& DwgWriter::jump_to(const std::string& label, bool relative) {
 
 Entity& DwgWriter::jump_to_offset(uint32_t target, bool relative) {
     Entity e;
-    e.type = T_JUMP;
+    e.type = TYPE_JUMP;
     e.jump_offset = target;
     e.resolve_jump = true;
     e.jump_relative = relative;
@@ -517,7 +514,7 @@ namespace {
 uint32_t entity_size(const Entity& e) { return uint32_t(8 + e.fields.size() + e.body.size()); }
 
 void encode_entity(std::vector<uint8_t>& out, const Entity& e) {
-    put_u8(out, uint8_t((e.type & 0x7F) | (e.erased ? 0x80 : 0)));
+    put_u8(out, uint8_t((e.type & ~ENTITY_ERASED) | (e.erased ? ENTITY_ERASED : 0)));
     put_u8(out, e.flags);
     put_u16(out, e.length ? *e.length : uint16_t(entity_size(e)));
     put_u16(out, e.layer);

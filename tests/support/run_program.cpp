@@ -16,9 +16,6 @@
 
 namespace virda::test {
 
-const unsigned char DEFAULT_CONFIG_BYTES[21] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                0, 1, 0x7A, 0, 0x77, 0x80, 0, 0, 1, 0};
-
 namespace {
 
 // Writes the default VIRDADEV.CFG into the home unless it has one (in any case of letters).
@@ -30,7 +27,8 @@ void write_default_config(const std::string& home) {
         if (strcasecmp(name.c_str(), "VIRDADEV.CFG") == 0) return;
     }
     std::ofstream out(home + "/VIRDADEV.CFG", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(DEFAULT_CONFIG_BYTES), sizeof DEFAULT_CONFIG_BYTES);
+    const std::vector<uint8_t> bytes = default_config_bytes();
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 }  // namespace

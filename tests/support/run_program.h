@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/default_config.h"
+
 namespace virda::test {
 
 struct RunOptions {
@@ -18,9 +20,6 @@ struct RunOptions {
     // menu. False: the home is left as it is (a first start).
     bool default_config = true;
 };
-
-// The 21 bytes of VIRDADEV.CFG with the default settings (display class 2).
-extern const unsigned char DEFAULT_CONFIG_BYTES[21];
 
 struct RunResult {
     int status = -1;         // exit status; -1 when killed by a signal or not started

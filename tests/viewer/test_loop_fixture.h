@@ -30,11 +30,6 @@ struct StepHost : FrameHost {
     }
 };
 
-constexpr uint16_t KEY_HOME = 0x4700, KEY_UP = 0x4800, KEY_DOWN = 0x5000, KEY_LEFT = 0x4B00,
-                   KEY_RIGHT = 0x4D00, KEY_PGUP = 0x4900, KEY_PGDN = 0x5100, KEY_F2 = 0x3C00,
-                   KEY_F5 = 0x3F00, KEY_F7 = 0x4100, KEY_F8 = 0x4200, KEY_BKSP = 0x0E08,
-                   KEY_CTRL_C = 0x2E03;
-
 class LoopMachine : public ScreenMachine {
 protected:
     StepHost host2;

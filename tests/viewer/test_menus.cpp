@@ -81,7 +81,6 @@ TEST_F(Menus, EscInTheBarLeavesTheViewer) {
 }
 
 TEST_F(Menus, BreakInTheBarEndsOnlyTheBar) {
-    constexpr uint16_t KEY_CTRL_C = 0x2E03;
     const auto before = pixels();
     keys({KEY_CTRL_C, KEY_ESC});
     int16_t x = 120, y = -1, key = 0;
@@ -128,7 +127,6 @@ TEST_F(Menus, EscInsideAPullDownKeepsTheBar) {
 }
 
 TEST_F(Menus, PullDownItemsFollowTheCursorLines) {
-    constexpr uint16_t KEY_DOWN = 0x5000;
     keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});
     int16_t x = 100, y = 18;
     const ViewerScreen& v = viewer_screen;
@@ -140,7 +138,6 @@ TEST_F(Menus, PullDownItemsFollowTheCursorLines) {
 }
 
 TEST_F(Menus, LeavingAPullDownSidewaysOpensTheNextOne) {
-    constexpr uint16_t KEY_UP = 0x4800, KEY_RIGHT = 0x4D00;
     const auto before = pixels();
     // Up one line: back in the bar over OPTIONS; Right: over UTILITY, whose pull-down opens.
     keys({KEY_UP, KEY_RIGHT, KEY_ESC, KEY_ESC});

@@ -53,8 +53,7 @@ Box red_box(const WindowImage& im) {
 // private X server.
 struct WindowRun {
     explicit WindowRun(uint8_t display_id) : machine("virda-window"), x(DESKTOP_W, DESKTOP_H) {
-        std::vector<uint8_t> config(DEFAULT_CONFIG_BYTES, DEFAULT_CONFIG_BYTES + sizeof DEFAULT_CONFIG_BYTES);
-        config[0] = display_id;
+        const std::vector<uint8_t> config = default_config_bytes({.display_device = display_id});
         EXPECT_EQ(write_host_file(machine.home + "/VIRDADEV.CFG", config), 1);
         DwgWriter w;
         w.circle({6, 4.5, 0}, 4, {.colour = 1});

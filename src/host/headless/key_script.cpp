@@ -6,26 +6,25 @@
 #include <strings.h>
 
 #include "host/cp437.h"
+#include "platform/key_codes.h"
 #include "platform/kit.h"
 
 namespace virda::host {
 
 namespace {
 
-// Set-1 scan codes of the letters A..Z.
-constexpr uint8_t LETTER_SCAN[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                     0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                     0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+using bios::LETTER_SCAN;
 
 struct NamedKey {
     const char* name;
     uint16_t code;
 };
 constexpr NamedKey NAMED_KEYS[] = {
-    {"Esc", 0x011B},  {"Enter", 0x1C0D}, {"Tab", 0x0F09},   {"Bksp", 0x0E08},
-    {"Space", 0x3920}, {"Ins", 0x5200},   {"Del", 0x5300},   {"Home", 0x4700},
-    {"End", 0x4F00},  {"PgUp", 0x4900},  {"PgDn", 0x5100},  {"Up", 0x4800},
-    {"Down", 0x5000}, {"Left", 0x4B00},  {"Right", 0x4D00},
+    {"Esc", bios::KEY_ESC},   {"Enter", bios::KEY_ENTER}, {"Tab", bios::KEY_TAB},
+    {"Bksp", bios::KEY_BKSP}, {"Space", bios::KEY_SPACE}, {"Ins", bios::KEY_INS},
+    {"Del", bios::KEY_DEL},   {"Home", bios::KEY_HOME},   {"End", bios::KEY_END},
+    {"PgUp", bios::KEY_PGUP}, {"PgDn", bios::KEY_PGDN},   {"Up", bios::KEY_UP},
+    {"Down", bios::KEY_DOWN}, {"Left", bios::KEY_LEFT},   {"Right", bios::KEY_RIGHT},
 };
 
 // Characters of the main keyboard block: unshifted and shifted on the same key.
@@ -124,7 +123,7 @@ bool parse_word(const std::string& word, ScriptToken* t) {
         int n = 0;
         if (!parse_number(word.substr(1), 1, 10, &n)) return false;
         t->kind = TokenKind::key;
-        t->key = uint16_t((0x3A + n) << 8);
+        t->key = uint16_t(bios::KEY_F1 + ((n - 1) << 8));
         return true;
     }
     if (word.size() == 6 && std::isalpha(uint8_t(word[5])) && word[4] == '-') {
@@ -149,7 +148,7 @@ bool parse_word(const std::string& word, ScriptToken* t) {
 uint16_t key_code_for_character(uint8_t ch) {
     if (ch >= 'a' && ch <= 'z') return uint16_t(LETTER_SCAN[ch - 'a'] << 8 | ch);
     if (ch >= 'A' && ch <= 'Z') return uint16_t(LETTER_SCAN[ch - 'A'] << 8 | ch);
-    if (ch == ' ') return 0x3920;
+    if (ch == ' ') return bios::KEY_SPACE;
     if (ch != 0) {
         if (const char* p = std::strchr(KEY_ROWS_PLAIN, ch))
             return uint16_t(KEY_ROWS_SCAN[p - KEY_ROWS_PLAIN] << 8 | ch);

@@ -1,5 +1,7 @@
 #include "host/sdl/key_map.h"
 
+#include "platform/key_codes.h"
+
 namespace virda::host {
 
 namespace {
@@ -14,9 +16,7 @@ enum Usage {
     U_KP_0 = 98, U_KP_PERIOD = 99, U_NONUS_BACKSLASH = 100, U_CANCEL = 155,
 };
 
-constexpr uint8_t LETTER_SCAN[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                     0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                     0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+using bios::LETTER_SCAN;
 // Usages 45 (minus) .. 56 (slash): - = [ ] \ (non-US #) ; ' ` , . /
 constexpr uint8_t PUNCTUATION_SCAN[] = {0x0C, 0x0D, 0x1A, 0x1B, 0x2B, 0x2B,
                                         0x27, 0x28, 0x29, 0x33, 0x34, 0x35};
@@ -76,15 +76,15 @@ KeyResult map_key(int usage, int modifiers) {
         if (alt) return code(uint16_t((0x68 + n) << 8));
         if (ctrl) return code(uint16_t((0x5E + n) << 8));
         if (shift) return code(uint16_t((0x54 + n) << 8));
-        return code(uint16_t((0x3B + n) << 8));
+        return code(uint16_t(bios::KEY_F1 + (n << 8)));
     }
     switch (usage) {
-    case U_ESC: return alt ? KeyResult{} : code(0x011B);
+    case U_ESC: return alt ? KeyResult{} : code(bios::KEY_ESC);
     case U_ENTER:
-    case U_KP_ENTER: return alt ? KeyResult{} : code(ctrl ? 0x1C0A : 0x1C0D);
-    case U_BKSP: return alt ? KeyResult{} : code(ctrl ? 0x0E7F : 0x0E08);
-    case U_TAB: return alt || ctrl ? KeyResult{} : code(shift ? 0x0F00 : 0x0F09);
-    case U_SPACE: return alt ? KeyResult{} : code(0x3920);
+    case U_KP_ENTER: return alt ? KeyResult{} : code(ctrl ? 0x1C0A : bios::KEY_ENTER);
+    case U_BKSP: return alt ? KeyResult{} : code(ctrl ? 0x0E7F : bios::KEY_BKSP);
+    case U_TAB: return alt || ctrl ? KeyResult{} : code(shift ? 0x0F00 : bios::KEY_TAB);
+    case U_SPACE: return alt ? KeyResult{} : code(bios::KEY_SPACE);
     case U_KP_DIVIDE: return alt || ctrl ? KeyResult{} : text(0x35);
     case U_KP_MULTIPLY: return alt || ctrl ? KeyResult{} : text(0x37);
     case U_KP_MINUS: return alt || ctrl ? KeyResult{} : text(0x4A);
