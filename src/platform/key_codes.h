@@ -29,6 +29,12 @@ constexpr uint8_t LETTER_SCAN[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0
                                      0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
                                      0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
+// The key code of a letter, capital or small, with its scan code.
+constexpr uint16_t letter_key(char letter) {
+    const int index = (letter >= 'a' ? letter - 'a' : letter - 'A');
+    return static_cast<uint16_t>(LETTER_SCAN[index] << 8 | static_cast<uint8_t>(letter));
+}
+
 constexpr uint8_t scan_code(uint16_t key) { return static_cast<uint8_t>(key >> 8); }
 constexpr uint8_t char_code(uint16_t key) { return static_cast<uint8_t>(key & 0xFF); }
 

@@ -10,6 +10,7 @@
 #include "dwg/extents.h"
 #include "geometry/fit.h"
 #include "geometry/viewport.h"
+#include "platform/key_codes.h"
 #include "platform/bios.h"
 #include "platform/program.h"
 #include "services/messages.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr double PI = 3.14159265358979323846;
 constexpr int CAMERA_ROWS = 17;
 constexpr int FIELD_LIMIT = 9;
-constexpr char CHAR_BACKSPACE = 0x08, CHAR_ENTER = 0x0D, CHAR_ESC = 0x1B;
+using namespace bios::key_codes;
 // Recomputing a direction from its own angles may differ in the last bits; that is no
 // change, and must not cost the user the zoom.
 constexpr double SAME_DIRECTION = 1e-9;

@@ -52,7 +52,7 @@ void set_drawing_port() {
 
 void load_viewer_font(int index) {
     ViewerScreen& v = viewer_screen;
-    char path[PROGRAM_DIR_SIZE + 16];
+    char path[PROGRAM_FILE_PATH_SIZE];
     program_file_path(path, VIEWER_FONTS[index != 0 ? 1 : 0]);
     dos::Stream* file = open_shared(path, "rb");
     if (!file) fatal_error(FONT_ERROR_TEXT);

@@ -17,6 +17,7 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
+#include "platform/key_codes.h"
 #include "services/messages.h"
 #include "services/shell_state.h"
 #include "viewer/crosshair.h"
@@ -31,26 +32,7 @@ namespace virda {
 
 namespace {
 
-// BIOS key codes the viewer knows.
-enum : uint16_t {
-    KEY_ESC = 0x011B,
-    KEY_F1 = 0x3B00,
-    KEY_F2 = 0x3C00,
-    KEY_F3 = 0x3D00,
-    KEY_F4 = 0x3E00,
-    KEY_F5 = 0x3F00,
-    KEY_F7 = 0x4100,
-    KEY_F8 = 0x4200,
-    KEY_ENTER = 0x1C0D,
-    KEY_HOME = 0x4700,
-    KEY_CTRL_C = 0x2E03,
-    KEY_UP = 0x4800,
-    KEY_DOWN = 0x5000,
-    KEY_LEFT = 0x4B00,
-    KEY_RIGHT = 0x4D00,
-    KEY_PGUP = 0x4900,
-    KEY_PGDN = 0x5100,
-};
+using namespace bios::key_codes;
 
 // Letters that lead into the menu bar: the key's whole code, capital and small.
 struct MenuLetter {
@@ -58,11 +40,11 @@ struct MenuLetter {
     int16_t command;
 };
 constexpr MenuLetter MENU_LETTERS[] = {
-    {0x2146, 0x2166, COMMAND_FILES},  {0x184F, 0x186F, COMMAND_OPTIONS},
-    {0x1655, 0x1675, COMMAND_UTILITY}, {0x1749, 0x1769, COMMAND_INFO},
-    {0x2E43, 0x2E63, COMMAND_CAMERA}, {0x3042, 0x3062, COMMAND_BLOCKS},
-    {0x264C, 0x266C, COMMAND_LAYERS}, {0x1950, 0x1970, COMMAND_PLOT},
-    {0x314E, 0x316E, COMMAND_PRINT},  {0x2F56, 0x2F76, COMMAND_VPORTS},
+    {letter_key('F'), letter_key('f'), COMMAND_FILES},  {letter_key('O'), letter_key('o'), COMMAND_OPTIONS},
+    {letter_key('U'), letter_key('u'), COMMAND_UTILITY}, {letter_key('I'), letter_key('i'), COMMAND_INFO},
+    {letter_key('C'), letter_key('c'), COMMAND_CAMERA}, {letter_key('B'), letter_key('b'), COMMAND_BLOCKS},
+    {letter_key('L'), letter_key('l'), COMMAND_LAYERS}, {letter_key('P'), letter_key('p'), COMMAND_PLOT},
+    {letter_key('N'), letter_key('n'), COMMAND_PRINT},  {letter_key('V'), letter_key('v'), COMMAND_VPORTS},
 };
 
 constexpr uint8_t LIST_PAGE_UP = 97, LIST_PAGE_DOWN = 98;
@@ -632,7 +614,7 @@ void toggle_maximize() {
     v.viewport_maximized = !v.viewport_maximized;
 }
 
-void view_files(const char (*names)[13], int count) {
+void view_files(const char (*names)[dos::NAME_SIZE], int count) {
     if (count < 1) return;
     if (count > VIEWPORT_MAX) count = VIEWPORT_MAX;
     enter_viewer_screen();

@@ -7,6 +7,7 @@
 // (the kit pointer's frame); the viewport rectangles are drawing port pixels.
 #include <cstdint>
 
+#include "platform/dos_limits.h"
 #include "viewer/viewer_events.h"
 
 namespace virda {
@@ -32,11 +33,11 @@ inline constexpr int16_t COMMAND_VPORTS = 162;
 // Tracking modes: the current viewport's content, or a block shown alone.
 inline constexpr int MODE_BLOCK = 2;
 
-inline constexpr int VIEWER_PATH_SIZE = 80;
+inline constexpr int VIEWER_PATH_SIZE = dos::PATH_SIZE;
 
 // Shows up to four files (names with extension, all in the file manager's current drive and
 // directory; count 1 to 4 of them filled in) and returns when the user leaves with Esc.
-void view_files(const char (*names)[13], int count);
+void view_files(const char (*names)[dos::NAME_SIZE], int count);
 
 // Tracks and redraws the current viewport until the user leaves.
 void view_until_exit();
