@@ -104,10 +104,14 @@ bool list_directory(const std::string& host_dir, const std::string& root,
     DIR* dir = opendir(host_dir.c_str());
     if (!dir) return false;
     std::vector<std::string> hosts;
+    // Which entries may be links (only those need a look at where they lead): the type the
+    // listing gives, when the file system gives one.
+    std::set<std::string> maybe_links;
     while (dirent* entry = readdir(dir)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
         hosts.emplace_back(entry->d_name);
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) maybe_links.insert(entry->d_name);
     }
     closedir(dir);
     // Byte order of host names fixes who keeps a name and who gets which alias, so the
@@ -136,6 +140,7 @@ bool list_directory(const std::string& host_dir, const std::string& root,
             out[i].dos = make_alias(hosts[i], taken);
             taken.insert(out[i].dos);
         }
+        if (!maybe_links.count(hosts[i])) continue;
         std::string full = host_dir + "/" + hosts[i];
         struct stat st;
         if (lstat(full.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {

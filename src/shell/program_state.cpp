@@ -1,5 +1,6 @@
 #include "shell/program_state.h"
 
+#include "catalogue/catalogue.h"
 #include "config/device_config.h"
 #include "display/display_state.h"
 #include "display/kit/text_mode.h"
@@ -21,6 +22,7 @@ void reset_program_state() {
     reset_display();
     reset_render();
     reset_dwg();
+    reset_catalogue();
     reset_config();
     reset_viewer();
     reset_start_up();
