@@ -1,5 +1,6 @@
 #include "shell/direct_view.h"
 
+#include "shell/file_manager_passes.h"
 #include "shell/start_up.h"
 #include "viewer/viewing_loop.h"
 
@@ -10,6 +11,7 @@ void view_file_directly(const char* path, int kind) {
     (void)kind;
     char names[4][13] = {};
     for (int i = 0; i < 12 && start_up.view_names[i]; ++i) names[0][i] = start_up.view_names[i];
+    catalogue_start_directory();
     view_files(names, 1);
 }
 

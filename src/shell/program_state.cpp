@@ -5,6 +5,7 @@
 #include "display/display_state.h"
 #include "display/kit/text_mode.h"
 #include "dwg/drawing.h"
+#include "files/files_state.h"
 #include "geometry/geometry_state.h"
 #include "render/render_state.h"
 #include "render/shx_font.h"
@@ -25,6 +26,7 @@ void reset_program_state() {
     reset_catalogue();
     reset_config();
     reset_viewer();
+    reset_files();
     reset_start_up();
 
     // The calls that run upward. The viewer installs its graphics message box when its
