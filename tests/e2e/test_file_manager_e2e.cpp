@@ -141,7 +141,7 @@ TEST(FileManagerE2E, CursorMovesThroughMoreDirectoriesThanTheWindowHolds) {
     m.file("D12/IN12.DWG", 5);
     std::string keys;
     for (int i = 0; i < 12; ++i) keys += "Down ";
-    keys += "Shot(down12) PgDn Shot(pgdn) PgUp Shot(pgup) PgUp Shot(pgup2) Up Shot(up) Q Shot(unknown) Esc X";
+    keys += "Shot(down12) PgDn Shot(pgdn) PgUp Shot(pgup) PgUp Shot(pgup2) Up Shot(up) Enter Shot(enter_empty) Q Shot(unknown) Esc X";
     const RunResult r = m.run(keys);
     expect_clean_end(r);
     struct Case {
@@ -160,6 +160,7 @@ TEST(FileManagerE2E, CursorMovesThroughMoreDirectoriesThanTheWindowHolds) {
     // The directory under the cursor has its files previewed.
     EXPECT_NE(row(m.screen("down12"), 2).find("IN12     DWG"), std::string::npos);
     EXPECT_NE(row(m.screen("up"), 8).find("No DWGs or SLDs Present"), std::string::npos);
+    EXPECT_EQ(m.screen("enter_empty"), m.screen("up"));  // no files: Enter does nothing
     EXPECT_NE(m.screen("unknown").find("Unknown directory"), std::string::npos);
     EXPECT_NE(m.screen("unknown").find("level command"), std::string::npos);
 }
