@@ -54,7 +54,9 @@ DirEntry* append_dir(const char* name, int depth) {
     return d;
 }
 
-void scan_directory(const char* path, bool no_recursion) {
+namespace {
+
+void scan_level(const char* path, bool no_recursion) {
     DirEntry* const here = catalogue.scan_tail;
     char pattern[SCAN_PATH_SIZE + 8];
     if (std::snprintf(pattern, sizeof pattern, "%s/*.*", path) >= static_cast<int>(sizeof pattern)) return;
@@ -81,10 +83,20 @@ void scan_directory(const char* path, bool no_recursion) {
         const dos::FindData saved = found;
         catalogue.scan_depth = static_cast<uint8_t>(depth);
         append_dir(found.name, depth);
-        scan_directory(sub, false);
+        scan_level(sub, false);
         catalogue.scan_depth = static_cast<uint8_t>(depth - 1);
         found = saved;
     }
+}
+
+}  // namespace
+
+void scan_directory(const char* path, bool no_recursion) {
+    // The scan writes nothing: each directory is listed from the host once, however often
+    // the searches below it pass through it.
+    dos::hold_listings(true);
+    scan_level(path, no_recursion);
+    dos::hold_listings(false);
 }
 
 void draw_tree_connectors() {

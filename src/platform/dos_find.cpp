@@ -124,6 +124,15 @@ int findfirst(const char* pattern, uint8_t attributes, FindData* data) {
     return deliver(slot, data);
 }
 
+void hold_listings(bool on) {
+    DosState& s = state();
+    s.listings_held = on;
+    if (!on) {
+        s.held_listings.clear();
+        s.held_directories.clear();
+    }
+}
+
 int findnext(FindData* data) {
     if (!data || data->reserved[0] != SEARCH_MAGIC || data->reserved[1] >= MAX_SEARCHES)
         return ERR_NO_MORE_FILES;

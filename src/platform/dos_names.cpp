@@ -100,6 +100,21 @@ bool fits_8_3(const std::string& name, std::string* upper_name) {
 
 bool list_directory(const std::string& host_dir, const std::string& root,
                     std::vector<DirName>& out) {
+    DosState& s = state();
+    std::string held_key;
+    if (s.listings_held) {
+        held_key = root + '\0' + host_dir;
+        if (auto it = s.held_listings.find(held_key); it != s.held_listings.end()) {
+            out = it->second;
+            return true;
+        }
+    }
+    if (!read_directory(host_dir, root, out)) return false;
+    if (s.listings_held) s.held_listings.emplace(std::move(held_key), out);
+    return true;
+}
+
+bool read_directory(const std::string& host_dir, const std::string& root, std::vector<DirName>& out) {
     out.clear();
     DIR* dir = opendir(host_dir.c_str());
     if (!dir) return false;

@@ -75,7 +75,10 @@ struct WindowRun {
                                                {"SDL_VIDEODRIVER", "x11"},
                                                {"VIRDA_DRIVES", "C=" + machine.c},
                                                {"VIRDA_HOME", machine.home},
-                                               {"VIRDA_RESIDENT", "none"}},
+                                               {"VIRDA_RESIDENT", "none"},
+                                               // The display libraries (D-Bus, X) keep what
+                                               // they allocate to the end of the process.
+                                               {"ASAN_OPTIONS", "detect_leaks=0"}},
             std::vector<std::string>{"SDL_AUDIODRIVER", "VIRDAEMS", "VIRDAEXT", "VIRDA_TRACE"},
             machine.root / "out.txt", machine.root / "err.txt");
         return true;
