@@ -230,5 +230,41 @@ TEST(FileManagerE2E, FileLevelSortsBySizeAndDateKeepingNameOrderForEqualKeys) {
     EXPECT_EQ(order("left"), "CADB");  // from name order A comes before D
 }
 
+TEST(FileManagerE2E, ManyDrawingsModeCataloguesADirectoryOnlyWhileItIsOpen) {
+    FileManager m;
+    std::vector<uint8_t> config = config_both();
+    config[17] = 1;  // more than 3000 drawings
+    ASSERT_EQ(write_host_file(m.home + "/VIRDADEV.CFG", config), 1);
+    m.file("A.DWG", 1);
+    m.file("SUB/B.DWG", 2);
+    m.dir("EMPTY");
+    // The tree: the root, EMPTY, SUB.
+    const RunResult r = m.run("Shot(start) Enter Shot(root_files) Enter Shot(closed) Down Enter Shot(empty) "
+                              "Down Enter Shot(sub_files) Enter X");
+    expect_clean_end(r);
+    EXPECT_EQ(beeps(r), 1) << r.err;  // Enter on the directory without drawings
+    EXPECT_EQ(row(m.screen("start"), 2).find("A        DWG"), std::string::npos);  // no preview
+    EXPECT_NE(row(m.screen("root_files"), 2).find("A        DWG"), std::string::npos);
+    EXPECT_EQ(row(m.screen("closed"), 2).find("A        DWG"), std::string::npos);
+    EXPECT_NE(row(m.screen("sub_files"), 2).find("B        DWG"), std::string::npos);
+    EXPECT_NE(row(m.screen("empty"), 24).find("Path: \\EMPTY "), std::string::npos);
+}
+
+TEST(FileManagerE2E, ADirectoryArgumentStartsTheTreeThere) {
+    FileManager m;
+    m.file("TOP.DWG", 1);
+    m.file("ACAD/IN.DWG", 1);
+    m.file("ACAD/DWG/DEEP.DWG", 1);
+    const RunResult r = m.run("Shot(start) Down Shot(sub) X", {"ACAD"});
+    expect_clean_end(r);
+    const std::string start = m.screen("start");
+    EXPECT_NE(row(start, 2).find(".\\ACAD"), std::string::npos) << start;
+    EXPECT_NE(row(start, 3).find("\u2514\u2500DWG"), std::string::npos) << start;
+    EXPECT_NE(row(start, 2).find("IN       DWG"), std::string::npos) << start;
+    EXPECT_NE(row(start, 24).find("Path: \\ACAD "), std::string::npos) << start;
+    EXPECT_NE(row(m.screen("sub"), 24).find("Path: \\ACAD\\DWG "), std::string::npos);
+    EXPECT_NE(row(m.screen("sub"), 2).find("DEEP     DWG"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace virda::test
