@@ -1,13 +1,12 @@
 #pragma once
 // BIOS key codes (scan code in the high byte, character in the low byte) of the file
-// manager's loops and line editor.
+// manager's command loops (the names of the platform's key-code header).
 #include <cstdint>
 
 namespace virda {
 
 inline constexpr uint16_t KEY_ENTER = 0x1C0D;
 inline constexpr uint16_t KEY_ESC = 0x011B;
-inline constexpr uint16_t KEY_BACKSPACE = 0x0E08;
 inline constexpr uint16_t KEY_SPACE = 0x3920;
 inline constexpr uint16_t KEY_UP = 0x4800;
 inline constexpr uint16_t KEY_DOWN = 0x5000;

@@ -14,7 +14,8 @@ namespace virda {
 
 namespace {
 
-constexpr int CHAR_BACKSPACE = 8, CHAR_ENTER = 13, CHAR_ESC = 27;
+// The characters the editor tests (the names of the platform's key-code header).
+constexpr uint8_t CHAR_BACKSPACE = 0x08, CHAR_ENTER = 0x0D, CHAR_ESC = 0x1B;
 
 PromptLine prompt_line = nullptr;
 
