@@ -68,7 +68,10 @@ struct EscHost : platform::Host {
             std::fprintf(stderr, "fuzz: the program waited %ld times for one input\n", waits);
             std::abort();
         }
-        bios::push_key(0x011B);  // Esc answers every message and list
+        // Esc answers every message and list. The file manager's directory level answers
+        // Esc with a message, so after a while every third answer is its eXit (a period the
+        // two waits of command and message cannot keep out of step with).
+        bios::push_key(waits > 50 && waits % 3 == 0 ? 0x2D58 : 0x011B);
     }
     void pump() override {}
     void screen_changed() override {}

@@ -109,6 +109,10 @@ struct FindData {
 };
 int findfirst(const char* pattern, uint8_t attributes, FindData* data);
 int findnext(FindData* data);
+// While held, every directory's listing is read from the host once and reused by the
+// searches and path lookups that follow: for a scan of a whole tree, which writes nothing
+// meanwhile. Releasing forgets the listings.
+void hold_listings(bool on);
 
 // ---- Handles -------------------------------------------------------------------------
 

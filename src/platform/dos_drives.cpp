@@ -37,6 +37,9 @@ void DosState::reset() {
     }
     for (Drive& d : drives) d = Drive{};
     for (Search& s : searches) s = Search{};
+    listings_held = false;
+    held_listings.clear();
+    held_directories.clear();
     current_drive = 2;
 }
 
@@ -51,8 +54,14 @@ namespace {
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 bool is_directory(const std::string& host) {
+    DosState& s = state();
+    if (s.listings_held) {
+        if (auto it = s.held_directories.find(host); it != s.held_directories.end()) return it->second;
+    }
     struct stat st;
-    return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    const bool directory = ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (s.listings_held) s.held_directories.emplace(host, directory);
+    return directory;
 }
 
 bool make_directories(const std::string& path) {

@@ -2,6 +2,7 @@
 // State and helpers shared by the pieces of the DOS services (drive table, names, search,
 // handles, streams). Private to src/platform/dos*.cpp.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ struct DosState {
     Search searches[MAX_SEARCHES];
     uint32_t next_serial = 1;
     uint64_t use_clock = 0;
+    // While a scan holds them, each directory's listing is read once (by its drive root and
+    // host directory), and each host path is looked at once to tell a directory.
+    bool listings_held = false;
+    std::map<std::string, std::vector<DirName>> held_listings;
+    std::map<std::string, bool> held_directories;
     void reset();                   // closes every handle, forgets drives and searches
 };
 DosState& state();
@@ -85,9 +91,12 @@ bool valid_name_char(unsigned char c, bool wildcards);
 // True when `name` is a valid DOS 8.3 name (any case); `upper` gets it upper-cased.
 bool fits_8_3(const std::string& name, std::string* upper);
 // Every entry of a host directory with its DOS name, sorted by DOS name; "." and ".." left
-// out. The root is needed to tell links that leave the drive.
+// out. The root is needed to tell links that leave the drive. While listings are held
+// (hold_listings), a directory's listing is read from the host once.
 bool list_directory(const std::string& host_dir, const std::string& root,
                     std::vector<DirName>& out);
+// The same, always from the host.
+bool read_directory(const std::string& host_dir, const std::string& root, std::vector<DirName>& out);
 // The entry whose DOS name equals `dos_name` (upper case), or null.
 const DirName* find_name(const std::vector<DirName>& names, const std::string& dos_name);
 // DOS-style wildcard match of an 8.3 name against a pattern ("*.DWG", "A?C.*").

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "services/line_editor.h"
 #include "services/text_boxes.h"
 
 namespace virda {
@@ -13,6 +14,7 @@ void reset_shell_state() { shell = ShellState{}; }
 void reset_services() {
     reset_shell_state();
     reset_text_boxes();
+    set_prompt_line(nullptr);
 }
 
 void compute_program_dir(const char* program_path, char* program_dir, int size) {

@@ -47,7 +47,7 @@ struct ShellState {
 extern ShellState shell;
 void reset_shell_state();
 // The services as a whole: this record (hooks included) and the text boxes.
-void reset_services();
+void reset_services();  // the line editor's prompt-line hook too
 
 // program_dir from the program's path: cut at the last backslash, end in exactly one
 // backslash; a path without a backslash gives "" (the current directory). At most 80

@@ -2,7 +2,6 @@
 
 #include "config/device_config.h"
 #include "display/display_ops.h"
-#include "files/banner.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/interrupts.h"
@@ -11,6 +10,7 @@
 #include "render/render_state.h"
 #include "render/shx_font.h"
 #include "services/messages.h"
+#include "shell/file_manager_passes.h"
 #include "shell/pointer_start.h"
 #include "shell/program_state.h"
 #include "services/shell_state.h"
@@ -62,9 +62,7 @@ int program_main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (take_drive_argument(argv[i])) break;
 
-    // The file manager passes run here; until they exist, the banner and one key.
-    show_banner();
-    bios::read_key();
+    run_file_manager(argc, argv);
     return leave_program(0);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "catalogue/catalogue.h"
 #include "config/device_config.h"
 #include "display/display_ops.h"
 #include "display/display_state.h"
@@ -237,7 +238,7 @@ struct Tracker {
             return;
         }
         char name[VIEWPORT_NAME_SIZE];
-        if (!neighbour_in_directory(vp.directory, vp.file_name, forward, name)) {
+        if (!neighbour_file(vp.file_name, forward, vp.directory, name)) {
             beep();
             return;
         }
@@ -640,65 +641,6 @@ void view_files(const char (*names)[dos::NAME_SIZE], int count) {
     platform::shown_file(nullptr);
     frame_viewport(FRAME_NORMAL);
     leave_viewer_screen();
-}
-
-// ---- Neighbouring files ----------------------------------------------------------------------
-
-namespace {
-
-// A file's place in the catalogue's name order: the name before the "." as a byte string,
-// and a drawing before a slide of the same name (the extension's last letter: G a drawing).
-struct CatalogueKey {
-    char name[VIEWPORT_NAME_SIZE] = "";
-    int slide = 0;
-};
-
-CatalogueKey catalogue_key(const char* file_name) {
-    CatalogueKey k;
-    const char* dot = std::strchr(file_name, '.');
-    size_t n = dot ? static_cast<size_t>(dot - file_name) : std::strlen(file_name);
-    if (n >= sizeof k.name) n = sizeof k.name - 1;
-    std::memcpy(k.name, file_name, n);
-    k.name[n] = '\0';
-    const size_t length = std::strlen(file_name);
-    k.slide = length > 0 && file_name[length - 1] != 'G' && file_name[length - 1] != 'g';
-    return k;
-}
-
-int compare_keys(const CatalogueKey& a, const CatalogueKey& b) {
-    const int c = std::strcmp(a.name, b.name);
-    return c != 0 ? c : a.slide - b.slide;
-}
-
-}  // namespace
-
-int neighbour_in_directory(const char* directory, const char* name, bool forward, char* out) {
-    // The kinds the file filter lets into the catalogue: 0 drawings, 1 slides, 2 both.
-    const uint8_t filter = config_state.device.file_filter;
-    const char* const patterns[2] = {filter == 1 ? nullptr : "*.DWG", filter == 0 ? nullptr : "*.SLD"};
-    const CatalogueKey from = catalogue_key(name);
-    char best[VIEWPORT_NAME_SIZE] = "";
-    CatalogueKey best_key;
-    const size_t dlen = std::strlen(directory);
-    for (const char* pattern : patterns) {
-        if (!pattern) continue;
-        char search[VIEWER_PATH_SIZE + 8];
-        std::snprintf(search, sizeof search, "%s%s%s", directory, dlen > 3 ? "\\" : "", pattern);
-        dos::FindData found;
-        for (int rc = dos::findfirst(search, 0, &found); rc == 0; rc = dos::findnext(&found)) {
-            const CatalogueKey key = catalogue_key(found.name);
-            const int c = compare_keys(key, from);
-            if (forward ? c <= 0 : c >= 0) continue;
-            if (best[0] == '\0' || (forward ? compare_keys(key, best_key) < 0
-                                            : compare_keys(key, best_key) > 0)) {
-                std::snprintf(best, sizeof best, "%s", found.name);
-                best_key = key;
-            }
-        }
-    }
-    if (best[0] == '\0') return 0;
-    std::snprintf(out, VIEWPORT_NAME_SIZE, "%s", best);
-    return 1;
 }
 
 void reset_viewing_loop() {

@@ -391,7 +391,7 @@ TEST_F(ConfigMenu, ChosenDisplayIsTheModeOpenedAtStartUp) {
     kit::init_graphics(-4);
     std::string program = "Z:\\VIRDA.EXE";
     std::vector<char*> argv = {program.data()};
-    host.keys = {KEY_ENTER};  // the banner
+    host.keys = {key_of('X')};  // the file manager's eXit
     testing::internal::CaptureStdout();
     program_main(1, argv.data());
     testing::internal::GetCapturedStdout();

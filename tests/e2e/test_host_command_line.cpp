@@ -122,10 +122,12 @@ TEST(HostCommandLine, DirectoriesAreHandedOverAsDirectories) {
     } cases[] = {{"Long Folder", "C:\\LONGFO~1"}, {m.outside, "D:\\"}, {m.outside + "/", "D:\\"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed);
-        RunResult r = m.run(VIRDA_PROGRAM, {k.typed}, "Shot(start) Enter");
+        RunResult r = m.run(VIRDA_PROGRAM, {k.typed}, "Shot(start) X");
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find(" is " + k.handed_over + "\n"), std::string::npos) << r.err;
-        EXPECT_NE(m.text_shot("start").find("Virda! v5.0"), std::string::npos);
+        // The file manager starts in the directory handed over.
+        const std::string path = k.handed_over.substr(2);
+        EXPECT_NE(m.text_shot("start").find("Path: " + path + " "), std::string::npos) << m.text_shot("start");
         EXPECT_EQ(r.out.find("Unable to open"), std::string::npos) << r.out;
     }
 }

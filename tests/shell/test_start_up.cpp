@@ -239,12 +239,12 @@ TEST_F(StartUp, NormalExitPutsBackTheBreakVectorCursorAndScreen) {
     con::textattr(0x4E);
     con::cputs("left over");
     Args a({});
-    keys({KEY_ENTER});  // the banner's key
+    keys({key_of('X')});  // the file manager's eXit
     bool hooked = false;
     struct Probe : ScriptedHost {
         bool* hooked;
         void idle() override {
-            // At the banner: the program's own hook is in place and only sets the flag.
+            // In the file manager: the program's own hook is in place and only sets the flag.
             irq::Handler h = irq::get_vector(0x23);
             *hooked = h && h != break_found_at_start;
             irq::Registers r;

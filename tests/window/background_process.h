@@ -20,10 +20,12 @@ public:
 
     bool started() const { return pid_ > 0; }
     bool running();  // false once it has ended
+    int exit_status() const { return exit_status_; }  // once ended by itself; -1 otherwise
     void stop();     // SIGTERM, then SIGKILL when it does not end soon
 
 private:
     int pid_ = -1;
+    int exit_status_ = -1;
 };
 
 }  // namespace virda::test
