@@ -7,14 +7,13 @@
 //                                          for comparison with find on the same tree
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "catalogue/catalogue.h"
 #include "platform/dos.h"
@@ -28,7 +27,8 @@ using namespace virda;
 void make_tree(const std::string& top) {
     auto files_in = [](const fs::path& dir) {
         for (int f = 0; f < 10; ++f) {
-            const std::string name = f == 0 ? "PLAN" + std::to_string(f) + ".DWG" : "NOTE" + std::to_string(f) + ".TXT";
+            const std::string name =
+                f == 0 ? "PLAN" + std::to_string(f) + ".DWG" : "NOTE" + std::to_string(f) + ".TXT";
             std::ofstream(dir / name) << "x";
         }
     };
@@ -52,7 +52,8 @@ void make_tree(const std::string& top) {
 bool mount(const std::string& top) {
     dos::DriveSetup setup;
     setup.drives = {{'C', top}};
-    setup.home = (fs::temp_directory_path() / ("virda-bench-home-" + std::to_string(::getpid()))).string();
+    setup.home =
+        (fs::temp_directory_path() / ("virda-bench-home-" + std::to_string(::getpid()))).string();
     setup.data_dir = setup.home;
     fs::create_directories(setup.home);
     if (!dos::init(setup)) return false;
@@ -83,7 +84,8 @@ Counts count_catalogue() {
 struct Tree {
     std::string top;
     Tree() {
-        top = (fs::temp_directory_path() / ("virda-bench-tree-" + std::to_string(::getpid()))).string();
+        top = (fs::temp_directory_path() / ("virda-bench-tree-" + std::to_string(::getpid())))
+                  .string();
         make_tree(top);
     }
     ~Tree() {
@@ -116,9 +118,11 @@ void scan_tree(benchmark::State& state) {
     DirEntry* probe = new DirEntry;
     const size_t dir_chunk = malloc_usable_size(probe) + sizeof(size_t);
     delete probe;
-    state.counters["heap_per_file"] = double(after - before - size_t(n.dirs) * dir_chunk) / double(n.files);
-    state.counters["per_dir"] = benchmark::Counter(double(n.dirs), benchmark::Counter::kIsIterationInvariantRate |
-                                                                        benchmark::Counter::kInvert);
+    state.counters["heap_per_file"] =
+        double(after - before - size_t(n.dirs) * dir_chunk) / double(n.files);
+    state.counters["per_dir"] =
+        benchmark::Counter(double(n.dirs), benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
     reset_catalogue();
 }
 BENCHMARK(scan_tree)->Unit(benchmark::kMillisecond);
@@ -140,13 +144,15 @@ int main(int argc, char** argv) {
         const Counts n = count_catalogue();
         std::printf("%ld directories, %ld files\n", n.dirs, n.files);
         std::error_code ec;
-        fs::remove_all(fs::temp_directory_path() / ("virda-bench-home-" + std::to_string(::getpid())), ec);
+        fs::remove_all(
+            fs::temp_directory_path() / ("virda-bench-home-" + std::to_string(::getpid())), ec);
         return 0;
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ec;
-    fs::remove_all(fs::temp_directory_path() / ("virda-bench-home-" + std::to_string(::getpid())), ec);
+    fs::remove_all(fs::temp_directory_path() / ("virda-bench-home-" + std::to_string(::getpid())),
+                   ec);
     return 0;
 }

@@ -18,8 +18,8 @@ constexpr int FILE_NAME_SIZE = 9;    // 8 characters and the NUL
 constexpr int FULL_PATH_SIZE = 96;   // drive, colon, current_path, "\" and NAME.EXT
 
 // Tree connectors in the labels (code page 437).
-inline constexpr uint8_t CONNECTOR_VERTICAL = 0xB3, CONNECTOR_LAST = 0xC0,
-                         CONNECTOR_BRANCH = 0xC3, CONNECTOR_HORIZONTAL = 0xC4;
+inline constexpr uint8_t CONNECTOR_VERTICAL = 0xB3, CONNECTOR_LAST = 0xC0, CONNECTOR_BRANCH = 0xC3,
+                         CONNECTOR_HORIZONTAL = 0xC4;
 
 enum SortKey : uint8_t { SORT_NAME = 0, SORT_SIZE = 1, SORT_DATE = 2 };
 
@@ -41,7 +41,9 @@ struct FileEntry {
 
     bool is_slide() const { return flags & FILE_IS_SLIDE; }
     int tag() const { return (flags & FILE_TAG_MASK) >> 1; }
-    void set_tag(int t) { flags = static_cast<uint8_t>((flags & ~FILE_TAG_MASK) | ((t << 1) & FILE_TAG_MASK)); }
+    void set_tag(int t) {
+        flags = static_cast<uint8_t>((flags & ~FILE_TAG_MASK) | ((t << 1) & FILE_TAG_MASK));
+    }
     bool left_is_thread() const { return flags & FILE_LEFT_IS_THREAD; }
     bool right_is_thread() const { return flags & FILE_RIGHT_IS_THREAD; }
 };

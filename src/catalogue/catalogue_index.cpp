@@ -36,7 +36,9 @@ bool file_label(int index, char* buffer, bool with_type) {
     return true;
 }
 
-bool has_file(int index) { return file_at(catalogue.scan_tail, index) != nullptr; }
+bool has_file(int index) {
+    return file_at(catalogue.scan_tail, index) != nullptr;
+}
 
 bool dir_label(int index, char* buffer) {
     const DirEntry* d = dir_at(index);
@@ -51,7 +53,8 @@ void select_dir_index(int index) {
 
 void dir_page(int& first_on_page, int& selected, int& count) {
     count = 0;
-    for (const DirEntry* d = catalogue.dir_list; d && d != catalogue.scan_tail; d = d->next) ++count;
+    for (const DirEntry* d = catalogue.dir_list; d && d != catalogue.scan_tail; d = d->next)
+        ++count;
     first_on_page = count - count % 6;
     selected = 0;
 }

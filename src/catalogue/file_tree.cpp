@@ -9,10 +9,12 @@ namespace virda {
 namespace {
 
 void set_left_thread(FileEntry* e, bool on) {
-    e->flags = static_cast<uint8_t>(on ? e->flags | FILE_LEFT_IS_THREAD : e->flags & ~FILE_LEFT_IS_THREAD);
+    e->flags =
+        static_cast<uint8_t>(on ? e->flags | FILE_LEFT_IS_THREAD : e->flags & ~FILE_LEFT_IS_THREAD);
 }
 void set_right_thread(FileEntry* e, bool on) {
-    e->flags = static_cast<uint8_t>(on ? e->flags | FILE_RIGHT_IS_THREAD : e->flags & ~FILE_RIGHT_IS_THREAD);
+    e->flags = static_cast<uint8_t>(on ? e->flags | FILE_RIGHT_IS_THREAD
+                                       : e->flags & ~FILE_RIGHT_IS_THREAD);
 }
 
 FileEntry* leftmost(FileEntry* e) {
@@ -26,7 +28,9 @@ FileEntry* rightmost(FileEntry* e) {
 
 // The key order the tree is searched by: for an equal key the entry lies to the right
 // (later arrivals go right), so the search for a known record goes right on equality.
-int search_order(const FileEntry& a, const FileEntry& b, SortKey key) { return compare_files(a, b, key); }
+int search_order(const FileEntry& a, const FileEntry& b, SortKey key) {
+    return compare_files(a, b, key);
+}
 
 // The node whose child is e (and on which side), found by searching with e's key.
 FileEntry* parent_of(const DirEntry* dir, const FileEntry* e, SortKey key, bool* is_left) {
@@ -122,9 +126,13 @@ FileEntry* insert_file(DirEntry* dir, FileEntry* entry, SortKey key) {
     return entry;
 }
 
-FileEntry* first_file(const DirEntry* dir) { return dir && dir->files ? leftmost(dir->files) : nullptr; }
+FileEntry* first_file(const DirEntry* dir) {
+    return dir && dir->files ? leftmost(dir->files) : nullptr;
+}
 
-FileEntry* last_file_of(const DirEntry* dir) { return dir && dir->files ? dir->last_file : nullptr; }
+FileEntry* last_file_of(const DirEntry* dir) {
+    return dir && dir->files ? dir->last_file : nullptr;
+}
 
 FileEntry* next_file(const FileEntry* e) {
     if (!e) return nullptr;

@@ -1,9 +1,10 @@
 // Names and paths of the catalogue: the path of a directory entry, an entry from a path,
 // full file paths, and files by name with their neighbours.
+#include <strings.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "catalogue/catalogue.h"
 #include "services/shell_state.h"
@@ -36,10 +37,13 @@ void split_name(const char* file_name, char* base, bool* slide) {
     const char* dot = std::strrchr(file_name, '.');
     size_t n = dot ? static_cast<size_t>(dot - file_name) : std::strlen(file_name);
     if (n >= FILE_NAME_SIZE) n = FILE_NAME_SIZE - 1;
-    for (size_t i = 0; i < n; ++i) base[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(file_name[i])));
+    for (size_t i = 0; i < n; ++i)
+        base[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(file_name[i])));
     base[n] = '\0';
     const size_t length = std::strlen(file_name);
-    const char last = length ? static_cast<char>(std::toupper(static_cast<unsigned char>(file_name[length - 1]))) : 0;
+    const char last =
+        length ? static_cast<char>(std::toupper(static_cast<unsigned char>(file_name[length - 1])))
+               : 0;
     *slide = last != 'G';
 }
 
@@ -74,7 +78,8 @@ void build_dir_path(const DirEntry* dir) {
 
 DirEntry* find_dir_by_path(const char* path) {
     if (!path || std::strlen(path) < 2 || path[1] != ':') return nullptr;
-    if (std::toupper(static_cast<unsigned char>(path[0])) - 'A' + 1 != shell.current_drive) return nullptr;
+    if (std::toupper(static_cast<unsigned char>(path[0])) - 'A' + 1 != shell.current_drive)
+        return nullptr;
     char wanted[CURRENT_PATH_SIZE + 2];
     std::snprintf(wanted, sizeof wanted, "%s", path + 2);
     // The "\" that destination prompts add is cut, except from the root itself.
@@ -93,12 +98,15 @@ void make_full_path(char* buffer, const char* file_name, bool with_name) {
     const char drive = static_cast<char>('A' + shell.current_drive - 1);
     const bool root = std::strcmp(shell.current_path, "\\") == 0;
     if (with_name)
-        std::snprintf(buffer, FULL_PATH_SIZE, "%c:%s%s%s", drive, shell.current_path, root ? "" : "\\", file_name);
+        std::snprintf(buffer, FULL_PATH_SIZE, "%c:%s%s%s", drive, shell.current_path,
+                      root ? "" : "\\", file_name);
     else
         std::snprintf(buffer, FULL_PATH_SIZE, "%c:%s", drive, shell.current_path);
 }
 
-FileEntry* find_file(const char* file_name) { return find_in(catalogue.current_dir, file_name); }
+FileEntry* find_file(const char* file_name) {
+    return find_in(catalogue.current_dir, file_name);
+}
 
 bool neighbour_file(const char* file_name, bool forward, const char* dir_path, char* out) {
     const DirEntry* dir = find_dir_by_path(dir_path);

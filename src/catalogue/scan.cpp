@@ -59,11 +59,13 @@ namespace {
 void scan_level(const char* path, bool no_recursion) {
     DirEntry* const here = catalogue.scan_tail;
     char pattern[SCAN_PATH_SIZE + 8];
-    if (std::snprintf(pattern, sizeof pattern, "%s/*.*", path) >= static_cast<int>(sizeof pattern)) return;
+    if (std::snprintf(pattern, sizeof pattern, "%s/*.*", path) >= static_cast<int>(sizeof pattern))
+        return;
     dos::FindData found;
     // Any error other than the end of the search (a directory that cannot be read) simply
     // ends this directory's search.
-    for (int rc = dos::findfirst(pattern, SCAN_ATTRIBUTES, &found); rc == 0; rc = dos::findnext(&found)) {
+    for (int rc = dos::findfirst(pattern, SCAN_ATTRIBUTES, &found); rc == 0;
+         rc = dos::findnext(&found)) {
         if (!(found.attrib & dos::ATTR_DIRECTORY)) {
             if (here) add_file(found, here);
             continue;
@@ -129,7 +131,8 @@ FileEntry* add_file(const dos::FindData& found, DirEntry* dir) {
         return nullptr;
     }
     if (catalogue.many_drawings) return nullptr;
-    if ((catalogue.file_filter == 0 && slide) || (catalogue.file_filter == 1 && !slide)) return nullptr;
+    if ((catalogue.file_filter == 0 && slide) || (catalogue.file_filter == 1 && !slide))
+        return nullptr;
     const size_t n = static_cast<size_t>(dot - found.name);
     if (n == 0 || n >= FILE_NAME_SIZE) return nullptr;
     FileEntry* e = new (std::nothrow) FileEntry;

@@ -15,26 +15,35 @@ namespace {
 
 constexpr uint8_t DOUBLE_TOP_LEFT = 0xC9, DOUBLE_HORIZONTAL = 0xCD, DOUBLE_TOP_RIGHT = 0xBB,
                   DOUBLE_VERTICAL = 0xBA, DOUBLE_BOTTOM_LEFT = 0xC8, DOUBLE_BOTTOM_RIGHT = 0xBC,
-                  SINGLE_VERTICAL = 0xB3, SINGLE_HORIZONTAL = 0xC4, JOIN_LEFT = 0xC7, JOIN_RIGHT = 0xB6,
-                  JOIN_TOP = 0xD1, JOIN_CROSS = 0xC5, JOIN_BOTTOM = 0xC1, JOIN_SINGLE_RIGHT = 0xB4;
+                  SINGLE_VERTICAL = 0xB3, SINGLE_HORIZONTAL = 0xC4, JOIN_LEFT = 0xC7,
+                  JOIN_RIGHT = 0xB6, JOIN_TOP = 0xD1, JOIN_CROSS = 0xC5, JOIN_BOTTOM = 0xC1,
+                  JOIN_SINGLE_RIGHT = 0xB4;
 
 struct ScreenLabel {
     int column, row;
     const char* text;
 };
 const ScreenLabel screen_labels[15] = {
-    {9, 1, "Directory Tree"},   {44, 1, "Name"},
-    {56, 1, "Size"},            {65, 1, "Date"},
-    {74, 1, "Time"},            {4, 14, "Filespec:"},
-    {4, 16, "Current Disk Drive:"}, {7, 17, "Free Space:"},
-    {7, 18, "Used Space:"},     {50, 19, "Virda! Commands"},
-    {4, 20, "Tagged Files"},    {7, 21, "Number    :"},
-    {7, 22, "Byte Count:"},     {4, 24, "Path:"},
+    {9, 1, "Directory Tree"},
+    {44, 1, "Name"},
+    {56, 1, "Size"},
+    {65, 1, "Date"},
+    {74, 1, "Time"},
+    {4, 14, "Filespec:"},
+    {4, 16, "Current Disk Drive:"},
+    {7, 17, "Free Space:"},
+    {7, 18, "Used Space:"},
+    {50, 19, "Virda! Commands"},
+    {4, 20, "Tagged Files"},
+    {7, 21, "Number    :"},
+    {7, 22, "Byte Count:"},
+    {4, 24, "Path:"},
     {41, 22, "** press spacebar for more options **"},
 };
 
 const char* const help_pages[3][2] = {
-    {" View  Tag    Filespec      eXit  \x1B\x18\x19\x1A", "^View  Untag  Select drive  Acad  RETURN"},
+    {" View  Tag    Filespec      eXit  \x1B\x18\x19\x1A",
+     "^View  Untag  Select drive  Acad  RETURN"},
     {" Copy   Delete  Rename    Plot   priNt  ", "^Copy  ^Delete  Makedir  ^Plot  ^priNt  "},
     {"dBase   dbList                          ", "dbEdit                                  "},
 };

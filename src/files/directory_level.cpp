@@ -2,15 +2,15 @@
 // the file level, and the commands on a whole directory.
 #include <cstdio>
 
+#include "files/command_keys.h"
 #include "files/command_loops.h"
 #include "files/command_screen.h"
-#include "files/command_keys.h"
-#include "platform/key_codes.h"
 #include "files/files_state.h"
 #include "files/listings.h"
 #include "files/text_cells.h"
 #include "platform/bios.h"
 #include "platform/console.h"
+#include "platform/key_codes.h"
 #include "services/messages.h"
 #include "services/shell_state.h"
 
@@ -26,7 +26,8 @@ constexpr int TREE_LEFT = 3, TREE_TOP = 2, TREE_RIGHT = 33, TREE_BOTTOM = 12;
 // level waits (not in many-drawings mode, where a directory's files exist only while it is
 // open); with keys already waiting the preview waits too.
 uint16_t wait_directory_key() {
-    if (!catalogue.many_drawings && files.previewed != catalogue.scan_tail && !bios::key_waiting()) {
+    if (!catalogue.many_drawings && files.previewed != catalogue.scan_tail &&
+        !bios::key_waiting()) {
         list_files(first_file(catalogue.scan_tail));
         files.previewed = catalogue.scan_tail;
         tree_window();
@@ -80,7 +81,8 @@ void page_up() {
     if (!f.dir_cursor->prev) return;
     draw_dir_row(*f.dir_cursor, f.dir_row, f.attr_normal);
     if (f.dir_row == 1) {
-        for (int i = 0; i < TREE_ROWS - 1 && f.dir_cursor->prev; ++i) f.dir_cursor = f.dir_cursor->prev;
+        for (int i = 0; i < TREE_ROWS - 1 && f.dir_cursor->prev; ++i)
+            f.dir_cursor = f.dir_cursor->prev;
         f.dir_top = f.dir_cursor;
         draw_tree_window(f.dir_top);
     } else {
@@ -122,7 +124,9 @@ void page_down() {
 
 }  // namespace
 
-void tree_window() { con::window(TREE_LEFT, TREE_TOP, TREE_RIGHT, TREE_BOTTOM); }
+void tree_window() {
+    con::window(TREE_LEFT, TREE_TOP, TREE_RIGHT, TREE_BOTTOM);
+}
 
 void draw_tree_window(const DirEntry* top) {
     for (int row = 1; row <= TREE_ROWS; ++row) {
@@ -153,7 +157,8 @@ void show_tag_totals() {
     con::window(19, 21, 35, 22);
     con::textattr(ATTR_VALUE);
     con::clrscr();
-    con::cprintf("%-5d\n\r%-8ld", catalogue.tagged_count, static_cast<long>(catalogue.tagged_bytes));
+    con::cprintf("%-5d\n\r%-8ld", catalogue.tagged_count,
+                 static_cast<long>(catalogue.tagged_bytes));
     tree_window();
 }
 
@@ -199,12 +204,25 @@ bool directory_level() {
             case ' ':
                 show_help_page();
                 break;
-            case KEY_UP: move_up(); break;
-            case KEY_PGUP: page_up(); break;
-            case KEY_DOWN: move_down(); break;
-            case KEY_PGDN: page_down(); break;
+            case KEY_UP:
+                move_up();
+                break;
+            case KEY_PGUP:
+                page_up();
+                break;
+            case KEY_DOWN:
+                move_down();
+                break;
+            case KEY_PGDN:
+                page_down();
+                break;
             // Tagging, drives, filters and directories come with their own commands.
-            case 'T': case 'U': case 'S': case 'F': case 'D': case 'M':
+            case 'T':
+            case 'U':
+            case 'S':
+            case 'F':
+            case 'D':
+            case 'M':
                 beep();
                 break;
             default:

@@ -2,15 +2,15 @@
 // under it, viewing the cursor file or the tagged ones, and the commands on files.
 #include <cstring>
 
+#include "files/command_keys.h"
 #include "files/command_loops.h"
 #include "files/command_screen.h"
 #include "files/disk_space.h"
-#include "files/command_keys.h"
-#include "platform/key_codes.h"
 #include "files/files_state.h"
 #include "files/listings.h"
 #include "platform/bios.h"
 #include "platform/console.h"
+#include "platform/key_codes.h"
 #include "services/messages.h"
 #include "services/shell_state.h"
 #include "viewer/viewing_loop.h"
@@ -77,7 +77,8 @@ void page_up() {
         f.file_cursor = f.file_top;
         f.file_row = 1;
     } else {
-        for (int i = 0; i < PAGE_FILES && prev_file(f.file_cursor); ++i) f.file_cursor = prev_file(f.file_cursor);
+        for (int i = 0; i < PAGE_FILES && prev_file(f.file_cursor); ++i)
+            f.file_cursor = prev_file(f.file_cursor);
         f.file_top = f.file_cursor;
         f.file_row = 1;
         list_files(f.file_top);
@@ -159,18 +160,30 @@ void file_level(DirEntry* dir, uint16_t& key_of_caller, bool& keep_running) {
                 else
                     beep();  // the hand-off to AutoCAD comes with its own command
                 break;
-            case 'P': case 'N': case KEY_CTRL_P: case KEY_CTRL_N:
+            case 'P':
+            case 'N':
+            case KEY_CTRL_P:
+            case KEY_CTRL_N:
                 message_pair("Plot function is", "not available.");
                 flush_keyboard();
                 list_files(f.file_top);
                 highlight();
                 break;
-            case 'B': case 'L': case 'E':
+            case 'B':
+            case 'L':
+            case 'E':
                 message_pair("Database functions", "are not available");
                 break;
             // Tagging and the file operations come with their own commands.
-            case 'T': case 'U': case 'C': case KEY_CTRL_C: case 'D': case KEY_CTRL_D: case 'R':
-            case 'F': case 'S':
+            case 'T':
+            case 'U':
+            case 'C':
+            case KEY_CTRL_C:
+            case 'D':
+            case KEY_CTRL_D:
+            case 'R':
+            case 'F':
+            case 'S':
                 beep();
                 break;
             case 'X':
@@ -189,12 +202,24 @@ void file_level(DirEntry* dir, uint16_t& key_of_caller, bool& keep_running) {
             case ' ':
                 show_help_page();
                 break;
-            case KEY_DOWN: cursor_down(); break;
-            case KEY_UP: cursor_up(); break;
-            case KEY_PGDN: page_down(); break;
-            case KEY_PGUP: page_up(); break;
-            case KEY_RIGHT: resort(dir, 1); break;
-            case KEY_LEFT: resort(dir, 2); break;
+            case KEY_DOWN:
+                cursor_down();
+                break;
+            case KEY_UP:
+                cursor_up();
+                break;
+            case KEY_PGDN:
+                page_down();
+                break;
+            case KEY_PGUP:
+                page_up();
+                break;
+            case KEY_RIGHT:
+                resort(dir, 1);
+                break;
+            case KEY_LEFT:
+                resort(dir, 2);
+                break;
             default:
                 message_pair("Unknown file level", "command");
                 break;

@@ -4,6 +4,8 @@ namespace virda {
 
 FilesState files;
 
-void reset_files() { files = FilesState{}; }
+void reset_files() {
+    files = FilesState{};
+}
 
 }  // namespace virda

@@ -8,8 +8,8 @@
 
 namespace virda {
 
-constexpr int TREE_ROWS = 11;   // the directory tree window
-constexpr int LIST_ROWS = 17;   // the file list window
+constexpr int TREE_ROWS = 11;  // the directory tree window
+constexpr int LIST_ROWS = 17;  // the file list window
 constexpr int VIEW_LIST_MAX = 4;
 constexpr uint8_t ATTR_NORMAL = 0x0F;
 

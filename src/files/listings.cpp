@@ -21,17 +21,24 @@ void put(int column, int row, const char* text, uint8_t attribute) {
 }
 
 const char* empty_text(int filter) {
-    return filter == 1 ? "No SLDs Present" : filter == 2 ? "No DWGs or SLDs Present" : "No DWGs Present";
+    return filter == 1   ? "No SLDs Present"
+           : filter == 2 ? "No DWGs or SLDs Present"
+                         : "No DWGs Present";
 }
 
-void clear_row(int row) { put_cells(LIST_LEFT, LIST_TOP + row - 1, ' ', ATTR_NORMAL, LIST_RIGHT - LIST_LEFT + 1); }
+void clear_row(int row) {
+    put_cells(LIST_LEFT, LIST_TOP + row - 1, ' ', ATTR_NORMAL, LIST_RIGHT - LIST_LEFT + 1);
+}
 
 }  // namespace
 
-void format_size(int32_t size, char* out) { std::snprintf(out, 12, "%8ld", static_cast<long>(size)); }
+void format_size(int32_t size, char* out) {
+    std::snprintf(out, 12, "%8ld", static_cast<long>(size));
+}
 
 void format_date(uint16_t date, char* out) {
-    std::snprintf(out, 12, "%2u-%02u-%u", (date >> 5) & 0x0Fu, date & 0x1Fu, ((date >> 9) & 0x7Fu) + 80u);
+    std::snprintf(out, 12, "%2u-%02u-%u", (date >> 5) & 0x0Fu, date & 0x1Fu,
+                  ((date >> 9) & 0x7Fu) + 80u);
 }
 
 void format_time(uint16_t time, char* out) {
@@ -43,7 +50,9 @@ void format_time(uint16_t time, char* out) {
     std::snprintf(out, 12, "%2u:%02u%c", hour, minute, suffix);
 }
 
-void file_list_window() { con::window(LIST_LEFT, LIST_TOP, LIST_RIGHT, LIST_BOTTOM); }
+void file_list_window() {
+    con::window(LIST_LEFT, LIST_TOP, LIST_RIGHT, LIST_BOTTOM);
+}
 
 int list_files(const FileEntry* first) {
     file_list_window();
@@ -53,7 +62,8 @@ int list_files(const FileEntry* first) {
         return 0;
     }
     int row = 1;
-    for (const FileEntry* e = first; e && row <= LIST_ROWS; e = next_file(e), ++row) draw_file_line(*e, row);
+    for (const FileEntry* e = first; e && row <= LIST_ROWS; e = next_file(e), ++row)
+        draw_file_line(*e, row);
     const int drawn = row - 1;
     for (; row <= LIST_ROWS; ++row) clear_row(row);
     return drawn;
@@ -91,7 +101,8 @@ void draw_file_cell(const FileEntry& entry, int row, uint8_t attribute) {
             std::snprintf(text, sizeof text, "%-10s%s", field, field2);
             break;
         default:
-            std::snprintf(text, sizeof text, "%-9s%s", entry.name, entry.is_slide() ? "SLD" : "DWG");
+            std::snprintf(text, sizeof text, "%-9s%s", entry.name,
+                          entry.is_slide() ? "SLD" : "DWG");
             break;
     }
     put(column, row, text, attribute);

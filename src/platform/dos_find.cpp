@@ -25,7 +25,8 @@ FoundEntry entry_from_stat(const std::string& name, const std::string& host_name
     e.name = name;
     e.attrib = host_attributes(host_name, st.st_mode);
     pack_host_time(int64_t(st.st_mtime), &e.date, &e.time);
-    if (S_ISREG(st.st_mode)) e.size = st.st_size > 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(st.st_size);
+    if (S_ISREG(st.st_mode))
+        e.size = st.st_size > 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(st.st_size);
     return e;
 }
 

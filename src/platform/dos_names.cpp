@@ -14,7 +14,9 @@ namespace virda::dos::detail {
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
 
 // The 11-character form of a name or pattern: base padded to 8, extension to 3, a '*'
 // turning the rest of its field into '?'.
@@ -114,7 +116,8 @@ bool list_directory(const std::string& host_dir, const std::string& root,
     return true;
 }
 
-bool read_directory(const std::string& host_dir, const std::string& root, std::vector<DirName>& out) {
+bool read_directory(const std::string& host_dir, const std::string& root,
+                    std::vector<DirName>& out) {
     out.clear();
     DIR* dir = opendir(host_dir.c_str());
     if (!dir) return false;
@@ -123,10 +126,10 @@ bool read_directory(const std::string& host_dir, const std::string& root, std::v
     // listing gives, when the file system gives one.
     std::set<std::string> maybe_links;
     while (dirent* entry = readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
         hosts.emplace_back(entry->d_name);
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) maybe_links.insert(entry->d_name);
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+            maybe_links.insert(entry->d_name);
     }
     closedir(dir);
     // Byte order of host names fixes who keeps a name and who gets which alias, so the

@@ -11,30 +11,30 @@
 namespace virda::dos::detail {
 
 constexpr int DRIVE_COUNT = 26;
-constexpr int MAX_HANDLES = 20;     // like FILES=20; 0-4 are the standard devices
+constexpr int MAX_HANDLES = 20;  // like FILES=20; 0-4 are the standard devices
 constexpr int FIRST_FILE_HANDLE = 5;
-constexpr int MAX_SEARCHES = 16;    // abandoned searches beyond this reuse the oldest slot
+constexpr int MAX_SEARCHES = 16;     // abandoned searches beyond this reuse the oldest slot
 constexpr size_t MAX_DIR_PATH = 64;  // DOS limit on a current directory
 
 struct Drive {
     bool present = false;
-    std::string root;               // canonical host directory, no trailing '/'
-    std::vector<std::string> cwd;   // DOS names from the root down
+    std::string root;              // canonical host directory, no trailing '/'
+    std::vector<std::string> cwd;  // DOS names from the root down
 };
 
 struct Handle {
     bool used = false;
     int fd = -1;
-    int access = 0;                 // ACCESS_*
-    bool time_set = false;          // a date/time given by set_file_time, kept at close
+    int access = 0;         // ACCESS_*
+    bool time_set = false;  // a date/time given by set_file_time, kept at close
     uint16_t date = 0, time = 0;
 };
 
 // One directory entry as DOS sees it.
 struct DirName {
-    std::string host;               // name on the host
-    std::string dos;                // 8.3, upper case (the alias when the host name does not fit)
-    bool outside = false;           // a link leading out of the drive: never reachable
+    std::string host;      // name on the host
+    std::string dos;       // 8.3, upper case (the alias when the host name does not fit)
+    bool outside = false;  // a link leading out of the drive: never reachable
 };
 
 struct FoundEntry {
@@ -46,7 +46,7 @@ struct FoundEntry {
 
 struct Search {
     bool used = false;
-    uint32_t serial = 0;            // also stored in FindData.reserved, to spot a reused slot
+    uint32_t serial = 0;  // also stored in FindData.reserved, to spot a reused slot
     uint64_t last_use = 0;
     std::vector<FoundEntry> results;
     size_t next = 0;
@@ -54,7 +54,7 @@ struct Search {
 
 struct DosState {
     Drive drives[DRIVE_COUNT];
-    int current_drive = 2;          // C:
+    int current_drive = 2;  // C:
     Handle handles[MAX_HANDLES];
     Search searches[MAX_SEARCHES];
     uint32_t next_serial = 1;
@@ -64,18 +64,18 @@ struct DosState {
     bool listings_held = false;
     std::map<std::string, std::vector<DirName>> held_listings;
     std::map<std::string, bool> held_directories;
-    void reset();                   // closes every handle, forgets drives and searches
+    void reset();  // closes every handle, forgets drives and searches
 };
 DosState& state();
 
 // A DOS path taken apart and found on the host.
 struct Resolved {
-    int drive = 0;                      // 0 = A:
-    std::vector<std::string> parts;     // DOS names from the root (upper case)
-    std::string parent_host;            // host directory holding the last part (or the root)
-    std::string host;                   // host path of the whole path
-    std::string host_name;              // host name of the last part (empty for the root)
-    bool exists = false;                // the last part exists on the host
+    int drive = 0;                   // 0 = A:
+    std::vector<std::string> parts;  // DOS names from the root (upper case)
+    std::string parent_host;         // host directory holding the last part (or the root)
+    std::string host;                // host path of the whole path
+    std::string host_name;           // host name of the last part (empty for the root)
+    bool exists = false;             // the last part exists on the host
 };
 enum class PathUse { existing, maybe_new };
 // Resolves a DOS path. Every directory above the last part must exist; the last part must
@@ -96,7 +96,8 @@ bool fits_8_3(const std::string& name, std::string* upper);
 bool list_directory(const std::string& host_dir, const std::string& root,
                     std::vector<DirName>& out);
 // The same, always from the host.
-bool read_directory(const std::string& host_dir, const std::string& root, std::vector<DirName>& out);
+bool read_directory(const std::string& host_dir, const std::string& root,
+                    std::vector<DirName>& out);
 // The entry whose DOS name equals `dos_name` (upper case), or null.
 const DirName* find_name(const std::vector<DirName>& names, const std::string& dos_name);
 // DOS-style wildcard match of an 8.3 name against a pattern ("*.DWG", "A?C.*").

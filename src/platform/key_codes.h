@@ -20,8 +20,8 @@ constexpr uint16_t KEY_F1 = 0x3B00, KEY_F2 = 0x3C00, KEY_F3 = 0x3D00, KEY_F4 = 0
                    KEY_F9 = 0x4300, KEY_F10 = 0x4400;
 
 // The characters (low bytes) that input loops test on their own.
-constexpr uint8_t CHAR_BELL = 0x07, CHAR_BACKSPACE = 0x08, CHAR_LINE_FEED = 0x0A,
-                  CHAR_ENTER = 0x0D, CHAR_ESC = 0x1B;
+constexpr uint8_t CHAR_BELL = 0x07, CHAR_BACKSPACE = 0x08, CHAR_LINE_FEED = 0x0A, CHAR_ENTER = 0x0D,
+                  CHAR_ESC = 0x1B;
 // The low byte of a key without a character: 0, or 0xE0 for the grey keys of an extended
 // keyboard.
 constexpr uint8_t CHAR_NONE = 0x00, CHAR_EXTENDED = 0xE0;
@@ -37,8 +37,12 @@ constexpr uint16_t letter_key(char letter) {
     return static_cast<uint16_t>(LETTER_SCAN[index] << 8 | static_cast<uint8_t>(letter));
 }
 
-constexpr uint8_t scan_code(uint16_t key) { return static_cast<uint8_t>(key >> 8); }
-constexpr uint8_t char_code(uint16_t key) { return static_cast<uint8_t>(key & 0xFF); }
+constexpr uint8_t scan_code(uint16_t key) {
+    return static_cast<uint8_t>(key >> 8);
+}
+constexpr uint8_t char_code(uint16_t key) {
+    return static_cast<uint8_t>(key & 0xFF);
+}
 
 }  // namespace key_codes
 }  // namespace virda::bios

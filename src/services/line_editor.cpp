@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/key_codes.h"
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/key_codes.h"
 #include "services/messages.h"
 #include "services/shell_state.h"
 
@@ -40,7 +40,9 @@ int refuse(const char* text_form, const char* prompt_form, int row, int column, 
 
 }  // namespace
 
-void set_prompt_line(PromptLine line) { prompt_line = line; }
+void set_prompt_line(PromptLine line) {
+    prompt_line = line;
+}
 
 int is_plain_name(const char* text) {
     const size_t n = std::strlen(text);
@@ -52,7 +54,8 @@ int is_plain_name(const char* text) {
         if (ext == 0 || ext > 3 || std::strchr(dot + 1, '.')) return 0;
     }
     for (const char* p = text; *p; ++p)
-        if (std::strchr(":\\/*?\"<>|+=;, []", *p) || static_cast<unsigned char>(*p) < 0x20) return 0;
+        if (std::strchr(":\\/*?\"<>|+=;, []", *p) || static_cast<unsigned char>(*p) < 0x20)
+            return 0;
     return 1;
 }
 
@@ -110,7 +113,9 @@ int input_line(char* buffer, int max_length, int row, int column, bool path_mode
         std::snprintf(back, sizeof back, "%c:\\%s", buffer[0], saved);
         dos::chdir(back);
     }
-    if (failed) return refuse("Invalid Pathname!", "Invalid Pathname!  Press a key", row, column, text_mode);
+    if (failed)
+        return refuse("Invalid Pathname!", "Invalid Pathname!  Press a key", row, column,
+                      text_mode);
     return length;
 }
 

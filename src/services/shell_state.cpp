@@ -9,7 +9,9 @@ namespace virda {
 
 ShellState shell;
 
-void reset_shell_state() { shell = ShellState{}; }
+void reset_shell_state() {
+    shell = ShellState{};
+}
 
 void reset_services() {
     reset_shell_state();

@@ -37,18 +37,21 @@ void run_file_manager(int& argc, char** argv) {
         std::snprintf(shell.current_path, sizeof shell.current_path, "\\");
         catalogue.root_path[0] = '\0';
         create_root();
-        char drive_text[DRIVE_TEXT_SIZE] = {static_cast<char>('A' + shell.current_drive - 1), ':', '\0'};
+        char drive_text[DRIVE_TEXT_SIZE] = {static_cast<char>('A' + shell.current_drive - 1), ':',
+                                            '\0'};
 
         int directory_arg = 0;
         for (int i = 1; i < argc && !directory_arg; ++i)
-            if (argv[i][0] != '/' && take_directory_argument(argv[i], drive_text)) directory_arg = i;
+            if (argv[i][0] != '/' && take_directory_argument(argv[i], drive_text))
+                directory_arg = i;
         if (directory_arg) {
             // The named directory's files are listed: the mode that collects directories only
             // is off for the rest of the run.
             config_state.device.many_drawings = 0;
             std::memcpy(catalogue.dir_list->label, start_up.root_label, DIR_LABEL_WIDTH);
             if (std::strcmp(shell.current_path, "\\") != 0)
-                std::snprintf(catalogue.root_path, sizeof catalogue.root_path, "%s", shell.current_path);
+                std::snprintf(catalogue.root_path, sizeof catalogue.root_path, "%s",
+                              shell.current_path);
         }
         take_settings();
         scan_directory(drive_text, false);
@@ -76,12 +79,14 @@ void catalogue_start_directory() {
     } else {
         char cwd[72] = "";
         if (dos::getcurdir(shell.current_drive, cwd) != 0) cwd[0] = '\0';
-        if (std::snprintf(path, sizeof path, "\\%s%s%s", cwd, cwd[0] && shell.current_path[0] ? "\\" : "",
+        if (std::snprintf(path, sizeof path, "\\%s%s%s", cwd,
+                          cwd[0] && shell.current_path[0] ? "\\" : "",
                           shell.current_path) >= static_cast<int>(sizeof path))
             return;
     }
     create_root();
-    if (std::strcmp(path, "\\") != 0) std::snprintf(catalogue.root_path, sizeof catalogue.root_path, "%s", path);
+    if (std::strcmp(path, "\\") != 0)
+        std::snprintf(catalogue.root_path, sizeof catalogue.root_path, "%s", path);
     char scan[CURRENT_PATH_SIZE + 4];
     std::snprintf(scan, sizeof scan, "%c:%s", 'A' + shell.current_drive - 1, catalogue.root_path);
     scan_directory(scan, true);

@@ -10,10 +10,10 @@
 #include "render/render_state.h"
 #include "render/shx_font.h"
 #include "services/messages.h"
+#include "services/shell_state.h"
 #include "shell/file_manager_passes.h"
 #include "shell/pointer_start.h"
 #include "shell/program_state.h"
-#include "services/shell_state.h"
 #include "shell/start_up.h"
 
 namespace virda {
@@ -22,7 +22,9 @@ namespace {
 
 constexpr int BREAK_INTERRUPT = 0x23;
 
-void break_hook(irq::Registers&) { shell.break_requested = 1; }
+void break_hook(irq::Registers&) {
+    shell.break_requested = 1;
+}
 
 // Normal end: the text screen as at start, then the Ctrl-Break vector put back.
 int leave_program(int status) {

@@ -2,8 +2,8 @@
 
 #include "catalogue/catalogue.h"
 #include "config/device_config.h"
-#include "display/display_state.h"
 #include "display/display_ops.h"
+#include "display/display_state.h"
 #include "dwg/drawing.h"
 #include "files/files_state.h"
 #include "geometry/geometry_state.h"

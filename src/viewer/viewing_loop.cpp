@@ -41,11 +41,16 @@ struct MenuLetter {
     int16_t command;
 };
 constexpr MenuLetter MENU_LETTERS[] = {
-    {letter_key('F'), letter_key('f'), COMMAND_FILES},  {letter_key('O'), letter_key('o'), COMMAND_OPTIONS},
-    {letter_key('U'), letter_key('u'), COMMAND_UTILITY}, {letter_key('I'), letter_key('i'), COMMAND_INFO},
-    {letter_key('C'), letter_key('c'), COMMAND_CAMERA}, {letter_key('B'), letter_key('b'), COMMAND_BLOCKS},
-    {letter_key('L'), letter_key('l'), COMMAND_LAYERS}, {letter_key('P'), letter_key('p'), COMMAND_PLOT},
-    {letter_key('N'), letter_key('n'), COMMAND_PRINT},  {letter_key('V'), letter_key('v'), COMMAND_VPORTS},
+    {letter_key('F'), letter_key('f'), COMMAND_FILES},
+    {letter_key('O'), letter_key('o'), COMMAND_OPTIONS},
+    {letter_key('U'), letter_key('u'), COMMAND_UTILITY},
+    {letter_key('I'), letter_key('i'), COMMAND_INFO},
+    {letter_key('C'), letter_key('c'), COMMAND_CAMERA},
+    {letter_key('B'), letter_key('b'), COMMAND_BLOCKS},
+    {letter_key('L'), letter_key('l'), COMMAND_LAYERS},
+    {letter_key('P'), letter_key('p'), COMMAND_PLOT},
+    {letter_key('N'), letter_key('n'), COMMAND_PRINT},
+    {letter_key('V'), letter_key('v'), COMMAND_VPORTS},
 };
 
 constexpr uint8_t LIST_PAGE_UP = 97, LIST_PAGE_DOWN = 98;
@@ -367,16 +372,33 @@ void translate_viewer_key(int16_t& x, int16_t& y, int16_t& event, int16_t& key, 
     const int right = origin_x() + v.drawing_area.right;
     const int bottom = origin_y() + v.drawing_area.bottom;
     switch (code) {
-        case KEY_ESC: key = COMMAND_LEAVE; return;
-        case KEY_F1: case KEY_F2: case KEY_F3: case KEY_F4:
+        case KEY_ESC:
+            key = COMMAND_LEAVE;
+            return;
+        case KEY_F1:
+        case KEY_F2:
+        case KEY_F3:
+        case KEY_F4:
             key = static_cast<int16_t>(COMMAND_VIEWPORT_1 + ((code >> 8) - (KEY_F1 >> 8)));
             return;
-        case KEY_F5: key = COMMAND_MAXIMIZE; return;
-        case KEY_F7: key = COMMAND_PREVIOUS_FILE; return;
-        case KEY_F8: key = COMMAND_NEXT_FILE; return;
-        case KEY_ENTER: event = EVENT_PICK; return;
-        case KEY_HOME: event = EVENT_SECOND; return;
-        case KEY_CTRL_C: brk = true; return;
+        case KEY_F5:
+            key = COMMAND_MAXIMIZE;
+            return;
+        case KEY_F7:
+            key = COMMAND_PREVIOUS_FILE;
+            return;
+        case KEY_F8:
+            key = COMMAND_NEXT_FILE;
+            return;
+        case KEY_ENTER:
+            event = EVENT_PICK;
+            return;
+        case KEY_HOME:
+            event = EVENT_SECOND;
+            return;
+        case KEY_CTRL_C:
+            brk = true;
+            return;
         case KEY_UP:
             y = clamp16(y - (in_list ? v.text_line_height : v.cursor_step));
             event = EVENT_MOVED;

@@ -22,7 +22,7 @@
 namespace virda::test {
 
 class CatalogueDrive : public ::testing::Test {
-protected:
+  protected:
     ScratchDir root{"virda-catalogue"};
     std::string c = root.make_dir("c");
 
@@ -71,8 +71,11 @@ protected:
             std::string s;
             for (int i = 0; i < DIR_LABEL_WIDTH; ++i) {
                 const uint8_t ch = static_cast<uint8_t>(d->label[i]);
-                s += ch == CONNECTOR_VERTICAL ? '|' : ch == CONNECTOR_BRANCH ? '+' : ch == CONNECTOR_LAST ? '`'
-                   : ch == CONNECTOR_HORIZONTAL ? '-' : static_cast<char>(ch);
+                s += ch == CONNECTOR_VERTICAL     ? '|'
+                     : ch == CONNECTOR_BRANCH     ? '+'
+                     : ch == CONNECTOR_LAST       ? '`'
+                     : ch == CONNECTOR_HORIZONTAL ? '-'
+                                                  : static_cast<char>(ch);
             }
             out.push_back(s.substr(0, s.find_last_not_of(' ') + 1));
         }

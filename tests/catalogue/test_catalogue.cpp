@@ -1,12 +1,12 @@
 // The catalogue on scratch drives: the scan with its labels and connectors, what is
 // catalogued, the limits of depth and path length, the threaded trees under insertion,
 // removal and re-sorting, and the paths and names it answers.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
-
-#include <unistd.h>
 
 #include "catalogue_fixture.h"
 
@@ -32,14 +32,15 @@ TEST_F(CatalogueScan, DirectoriesInSearchOrderWithConnectorsForNestedAndLastChil
 }
 
 TEST_F(CatalogueScan, DrawingsAndSlidesByTheFilterDrawingFirstOthersLeftOut) {
-    for (const char* name : {"PLAN.SLD", "PLAN.DWG", "README.TXT", "PLANS.DWG", "NOEXT", "A.DWK"}) file(name);
+    for (const char* name : {"PLAN.SLD", "PLAN.DWG", "README.TXT", "PLANS.DWG", "NOEXT", "A.DWK"})
+        file(name);
     dir("SUB.DWG");  // a directory named like a drawing is a directory
     struct Case {
         uint8_t filter;
         std::vector<std::string> root_files;
     };
-    for (const Case& k : {Case{2, {"PLAN.DWG", "PLAN.SLD", "PLANS.DWG"}}, Case{0, {"PLAN.DWG", "PLANS.DWG"}},
-                          Case{1, {"PLAN.SLD"}}}) {
+    for (const Case& k : {Case{2, {"PLAN.DWG", "PLAN.SLD", "PLANS.DWG"}},
+                          Case{0, {"PLAN.DWG", "PLANS.DWG"}}, Case{1, {"PLAN.SLD"}}}) {
         scan_drive(k.filter);
         EXPECT_EQ(names(catalogue.dir_list), k.root_files) << int(k.filter);
         EXPECT_EQ(labels().size(), 2u);
@@ -118,7 +119,8 @@ FileEntry* make(const std::string& name, int32_t size = 0, uint16_t date = 0, bo
 void expect_order(const DirEntry& dir, const std::vector<FileEntry*>& model) {
     std::vector<FileEntry*> forward, backward;
     for (FileEntry* e = first_file(&dir); e; e = next_file(e)) forward.push_back(e);
-    for (FileEntry* e = last_file_of(&dir); e; e = prev_file(e)) backward.insert(backward.begin(), e);
+    for (FileEntry* e = last_file_of(&dir); e; e = prev_file(e))
+        backward.insert(backward.begin(), e);
     ASSERT_EQ(forward, model);
     ASSERT_EQ(backward, model);
     if (model.empty()) {
@@ -133,7 +135,8 @@ TEST(CatalogueTree, RandomInsertionsAndRemovalsKeepOrderAndEveryOtherRecord) {
     for (int round = 0; round < 20; ++round) {
         DirEntry dir;
         std::vector<FileEntry*> model;
-        std::map<FileEntry*, std::string> contents;  // every live record's name, to see it untouched
+        std::map<FileEntry*, std::string>
+            contents;  // every live record's name, to see it untouched
         for (int i = 0; i < 60; ++i) {
             char name[9];
             std::snprintf(name, sizeof name, "F%05u", static_cast<unsigned>(random() % 100000));
@@ -141,7 +144,9 @@ TEST(CatalogueTree, RandomInsertionsAndRemovalsKeepOrderAndEveryOtherRecord) {
             FileEntry* in = insert_file(&dir, e, SORT_NAME);
             if (in != e) continue;  // the same name again: absorbed
             model.insert(std::lower_bound(model.begin(), model.end(), e,
-                                          [](FileEntry* a, FileEntry* b) { return compare_files(*a, *b, SORT_NAME) < 0; }),
+                                          [](FileEntry* a, FileEntry* b) {
+                                              return compare_files(*a, *b, SORT_NAME) < 0;
+                                          }),
                          e);
             contents[e] = name;
         }
@@ -152,7 +157,9 @@ TEST(CatalogueTree, RandomInsertionsAndRemovalsKeepOrderAndEveryOtherRecord) {
             FileEntry* shown = remove_file(gone, &dir);
             contents.erase(gone);
             model.erase(model.begin() + static_cast<long>(at));
-            FileEntry* expected = model.empty() ? nullptr : at < model.size() ? model[at] : model[at - 1];
+            FileEntry* expected = model.empty()       ? nullptr
+                                  : at < model.size() ? model[at]
+                                                      : model[at - 1];
             ASSERT_EQ(shown, expected);
             expect_order(dir, model);
             for (auto& [e, name] : contents) ASSERT_STREQ(e->name, name.c_str());
@@ -170,8 +177,9 @@ TEST(CatalogueTree, RemovalCases) {
     EXPECT_EQ(dir.files, nullptr);
 
     std::vector<FileEntry*> all;
-    for (const char* n : {"M", "D", "T", "B", "F", "R", "W"}) all.push_back(insert_file(&dir, make(n), SORT_NAME));
-    FileEntry* top = all[3];  // B, the first of the list
+    for (const char* n : {"M", "D", "T", "B", "F", "R", "W"})
+        all.push_back(insert_file(&dir, make(n), SORT_NAME));
+    FileEntry* top = all[3];                       // B, the first of the list
     FileEntry* shown = remove_file(all[0], &dir);  // M has two children
     EXPECT_STREQ(shown->name, "R");
     EXPECT_STREQ(top->name, "B");
@@ -218,10 +226,12 @@ TEST_F(CatalogueScan, PathsOfEntriesAndEntriesOfPaths) {
         int index;
         const char* path;
     };
-    for (const Case& k : {Case{0, "\\"}, Case{1, "\\ACAD"}, Case{2, "\\ACAD\\DWG"}, Case{3, "\\OTHER"}}) {
+    for (const Case& k :
+         {Case{0, "\\"}, Case{1, "\\ACAD"}, Case{2, "\\ACAD\\DWG"}, Case{3, "\\OTHER"}}) {
         build_dir_path(dir_at(k.index));
         EXPECT_STREQ(shell.current_path, k.path);
-        EXPECT_EQ(find_dir_by_path((std::string("C:") + k.path).c_str()), dir_at(k.index)) << k.path;
+        EXPECT_EQ(find_dir_by_path((std::string("C:") + k.path).c_str()), dir_at(k.index))
+            << k.path;
     }
     EXPECT_EQ(find_dir_by_path("C:\\ACAD\\DWG\\"), dir_at(2));
     EXPECT_EQ(find_dir_by_path("c:\\acad"), dir_at(1));
@@ -252,7 +262,8 @@ TEST_F(CatalogueScan, PathsOfEntriesAndEntriesOfPaths) {
 
 TEST_F(CatalogueScan, FilesByNameAndTheirNeighbours) {
     for (const char* n : {"A.DWG", "B.SLD", "C.DWG", "D.DWG"}) file(n);
-    for (const char* n : {"PLAN.DWG", "PLAN-2.DWG", "PLAN.SLD", "PLANB.DWG", "E.DWG"}) file(std::string("SUB/") + n);
+    for (const char* n : {"PLAN.DWG", "PLAN-2.DWG", "PLAN.SLD", "PLANB.DWG", "E.DWG"})
+        file(std::string("SUB/") + n);
     scan_drive();
     catalogue.current_dir = catalogue.dir_list;
     EXPECT_EQ(find_file("C.DWG"), next_file(next_file(first_file(catalogue.dir_list))));
@@ -265,12 +276,18 @@ TEST_F(CatalogueScan, FilesByNameAndTheirNeighbours) {
         const char* found;  // "" none
     };
     const Case cases[] = {
-        {"C:\\", "A.DWG", true, "B.SLD"},  {"C:\\", "B.SLD", true, "C.DWG"},
-        {"C:\\", "C.DWG", false, "B.SLD"}, {"C:\\", "A.DWG", false, ""},
-        {"C:\\", "D.DWG", true, ""},       {"C:\\", "GONE.DWG", false, ""},
-        {"C:\\SUB", "E.DWG", true, "PLAN.DWG"}, {"C:\\SUB", "PLAN.DWG", true, "PLAN.SLD"},
-        {"C:\\SUB", "PLAN.SLD", true, "PLAN-2.DWG"}, {"C:\\SUB", "PLAN-2.DWG", true, "PLANB.DWG"},
-        {"C:\\SUB", "PLAN.DWG", false, "E.DWG"},  {"D:\\SUB", "PLAN.DWG", false, ""},
+        {"C:\\", "A.DWG", true, "B.SLD"},
+        {"C:\\", "B.SLD", true, "C.DWG"},
+        {"C:\\", "C.DWG", false, "B.SLD"},
+        {"C:\\", "A.DWG", false, ""},
+        {"C:\\", "D.DWG", true, ""},
+        {"C:\\", "GONE.DWG", false, ""},
+        {"C:\\SUB", "E.DWG", true, "PLAN.DWG"},
+        {"C:\\SUB", "PLAN.DWG", true, "PLAN.SLD"},
+        {"C:\\SUB", "PLAN.SLD", true, "PLAN-2.DWG"},
+        {"C:\\SUB", "PLAN-2.DWG", true, "PLANB.DWG"},
+        {"C:\\SUB", "PLAN.DWG", false, "E.DWG"},
+        {"D:\\SUB", "PLAN.DWG", false, ""},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.directory) + " " + k.name + (k.forward ? " forward" : " back"));

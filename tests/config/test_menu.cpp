@@ -264,9 +264,13 @@ TEST_F(ConfigMenu, ShownDisplayText) {
 }
 
 TEST_F(ConfigMenu, ErrorCreatingTheConfigurationFileKeepsTheOldOne) {
-    const std::vector<uint8_t> mine = default_config_bytes(
-        {.display_device = 3, .low_resolution_arcs = 1, .linetypes_enabled = 1,
-         .shape_text_enabled = 1, .area_fills_enabled = 1, .file_filter = 2, .env_confirmed = 0});
+    const std::vector<uint8_t> mine = default_config_bytes({.display_device = 3,
+                                                            .low_resolution_arcs = 1,
+                                                            .linetypes_enabled = 1,
+                                                            .shape_text_enabled = 1,
+                                                            .area_fills_enabled = 1,
+                                                            .file_filter = 2,
+                                                            .env_confirmed = 0});
     write(home + "/VIRDADEV.CFG", mine);
     dos::set_write_room(10);  // the disk fills up half-way through the record
     int status = run('0', {'S'});

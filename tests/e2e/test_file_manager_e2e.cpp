@@ -32,12 +32,14 @@ struct FileManager : HeadlessMachine {
         EXPECT_EQ(write_host_file(home + "/VIRDADEV.CFG", config_both()), 1);
     }
     // A file under C: dated 5 January 1990 at the given time.
-    void file(const std::string& path, const std::vector<uint8_t>& bytes, int hour = 0, int minute = 7) const {
+    void file(const std::string& path, const std::vector<uint8_t>& bytes, int hour = 0,
+              int minute = 7) const {
         const std::string host = c + "/" + path;
         std::filesystem::create_directories(std::filesystem::path(host).parent_path());
         EXPECT_EQ(write_host_file(host, bytes), 1) << host;
         std::tm tm{};
-        tm.tm_year = 90, tm.tm_mon = 0, tm.tm_mday = 5, tm.tm_hour = hour, tm.tm_min = minute, tm.tm_isdst = -1;
+        tm.tm_year = 90, tm.tm_mon = 0, tm.tm_mday = 5, tm.tm_hour = hour, tm.tm_min = minute,
+        tm.tm_isdst = -1;
         const time_t t = std::mktime(&tm);
         utimbuf times{t, t};
         utime(host.c_str(), &times);
@@ -62,8 +64,10 @@ struct FileManager : HeadlessMachine {
             std::smatch m;
             std::string l = line;
             if (std::regex_search(l, m, figures))
-                l.replace(static_cast<size_t>(m.position(0)), static_cast<size_t>(m.length(0)),
-                          m.str(1) + ": " + std::string(static_cast<size_t>(m.length(0)) - m.str(1).size() - 2, '#'));
+                l.replace(
+                    static_cast<size_t>(m.position(0)), static_cast<size_t>(m.length(0)),
+                    m.str(1) + ": " +
+                        std::string(static_cast<size_t>(m.length(0)) - m.str(1).size() - 2, '#'));
             out += l + "\n";
         }
         return out;
@@ -78,13 +82,16 @@ struct FileManager : HeadlessMachine {
 std::string fixture_path(const std::string& name) {
     return std::string(VIRDA_SOURCE_DIR) + "/tests/e2e/fixtures/" + name + ".txt";
 }
-std::string fixture(const std::string& name) { return read_host_text(fixture_path(name)); }
+std::string fixture(const std::string& name) {
+    return read_host_text(fixture_path(name));
+}
 
 // The screen compared with its fixture; with VIRDA_UPDATE_FIXTURES=1 in the environment
 // the fixture is written from the screen instead (check the new text by eye).
 void expect_screen(const std::string& got, const std::string& name) {
     if (const char* update = std::getenv("VIRDA_UPDATE_FIXTURES"); update && *update == '1') {
-        std::filesystem::create_directories(std::filesystem::path(fixture_path(name)).parent_path());
+        std::filesystem::create_directories(
+            std::filesystem::path(fixture_path(name)).parent_path());
         std::ofstream(fixture_path(name), std::ios::binary) << got;
     }
     EXPECT_EQ(got, fixture(name)) << name;
@@ -92,7 +99,8 @@ void expect_screen(const std::string& got, const std::string& name) {
 
 int beeps(const RunResult& r) {
     int n = 0;
-    for (size_t at = r.err.find("beep"); at != std::string::npos; at = r.err.find("beep", at + 1)) ++n;
+    for (size_t at = r.err.find("beep"); at != std::string::npos; at = r.err.find("beep", at + 1))
+        ++n;
     return n;
 }
 
@@ -110,7 +118,8 @@ std::string row(const std::string& screen, int n) {
 // A small tree of drawings: nested and last children, a drawing and a slide of one name,
 // a text file that is not listed.
 void small_tree(const FileManager& m) {
-    const std::string plan = read_host_text(std::string(VIRDA_SOURCE_DIR) + "/data/samples/SAMPLE.DWG");
+    const std::string plan =
+        read_host_text(std::string(VIRDA_SOURCE_DIR) + "/data/samples/SAMPLE.DWG");
     m.file("PLAN.DWG", std::vector<uint8_t>(plan.begin(), plan.end()), 0, 7);
     m.file("PLAN.SLD", 300, 12, 30);
     m.file("README.TXT", 10);
@@ -123,7 +132,8 @@ void small_tree(const FileManager& m) {
 TEST(FileManagerE2E, CommandScreenFileListAndHelpPagesMatchTheirScreens) {
     FileManager m;
     small_tree(m);
-    const RunResult r = m.run("Shot(start) Space Shot(help1) Enter Right Shot(by_size) Enter Shot(back) X");
+    const RunResult r =
+        m.run("Shot(start) Space Shot(help1) Enter Right Shot(by_size) Enter Shot(back) X");
     expect_clean_end(r);
     EXPECT_EQ(beeps(r), 0) << r.err;
     expect_screen(m.screen("start"), "command_screen");
@@ -131,7 +141,8 @@ TEST(FileManagerE2E, CommandScreenFileListAndHelpPagesMatchTheirScreens) {
     expect_screen(m.screen("by_size"), "file_list_by_size");
     // Back at the directory level the list is in name order again: the tree and the list
     // as at the start.
-    for (int n = 1; n <= 18; ++n) EXPECT_EQ(row(m.screen("back"), n), row(m.screen("start"), n)) << "row " << n;
+    for (int n = 1; n <= 18; ++n)
+        EXPECT_EQ(row(m.screen("back"), n), row(m.screen("start"), n)) << "row " << n;
 }
 
 TEST(FileManagerE2E, CursorMovesThroughMoreDirectoriesThanTheWindowHolds) {
@@ -140,7 +151,9 @@ TEST(FileManagerE2E, CursorMovesThroughMoreDirectoriesThanTheWindowHolds) {
     m.file("D12/IN12.DWG", 5);
     std::string keys;
     for (int i = 0; i < 12; ++i) keys += "Down ";
-    keys += "Shot(down12) PgDn Shot(pgdn) PgUp Shot(pgup) PgUp Shot(pgup2) Up Shot(up) Enter Shot(enter_empty) Q Shot(unknown) Esc X";
+    keys +=
+        "Shot(down12) PgDn Shot(pgdn) PgUp Shot(pgup) PgUp Shot(pgup2) Up Shot(up) Enter "
+        "Shot(enter_empty) Q Shot(unknown) Esc X";
     const RunResult r = m.run(keys);
     expect_clean_end(r);
     struct Case {
@@ -166,14 +179,16 @@ TEST(FileManagerE2E, CursorMovesThroughMoreDirectoriesThanTheWindowHolds) {
 
 TEST(FileManagerE2E, ViewingComesBackToTheSameCursorAndF8StepsToTheNextFile) {
     FileManager m;
-    const std::string plan = read_host_text(std::string(VIRDA_SOURCE_DIR) + "/data/samples/SAMPLE.DWG");
+    const std::string plan =
+        read_host_text(std::string(VIRDA_SOURCE_DIR) + "/data/samples/SAMPLE.DWG");
     m.file("A.DWG", std::vector<uint8_t>(plan.begin(), plan.end()));
     DwgWriter w("AC1009");
     w.line({0, 0, 0}, {12, 9, 0});
     m.file("B.DWG", w.build());
     m.file("C.DWG", std::vector<uint8_t>(plan.begin(), plan.end()));
     const RunResult r = m.run(
-        "Enter Down Shot(before) V Shot(b) Esc Shot(after) Up V Shot(a) F8 Shot(next) F7 Shot(a_again) Esc X");
+        "Enter Down Shot(before) V Shot(b) Esc Shot(after) Up V Shot(a) F8 Shot(next) F7 "
+        "Shot(a_again) Esc X");
     expect_clean_end(r);
     EXPECT_EQ(beeps(r), 0) << r.err;
     EXPECT_EQ(m.screen("after"), m.screen("before"));
@@ -182,7 +197,8 @@ TEST(FileManagerE2E, ViewingComesBackToTheSameCursorAndF8StepsToTheNextFile) {
         const host::IndexedImage im = m.image(name);
         std::vector<uint8_t> out;
         for (int y = 20; y < 478 && y < im.height; ++y)
-            for (int x = 2; x < 638 && x < im.width; ++x) out.push_back(im.pixels[size_t(y) * im.width + x]);
+            for (int x = 2; x < 638 && x < im.width; ++x)
+                out.push_back(im.pixels[size_t(y) * im.width + x]);
         return out;
     };
     EXPECT_EQ(inner("next"), inner("b"));  // F8 from A.DWG is B.DWG, as B viewed itself
@@ -201,7 +217,8 @@ TEST(FileManagerE2E, ATreeTenLevelsDeepListsNineAndGoesOn) {
     const std::string s = m.screen("deepest");
     EXPECT_NE(row(s, 11).find("└─L9"), std::string::npos) << s;
     EXPECT_EQ(s.find("L10"), std::string::npos) << s;
-    EXPECT_NE(row(s, 24).find("Path: \\L1\\L2\\L3\\L4\\L5\\L6\\L7\\L8\\L9 "), std::string::npos) << s;
+    EXPECT_NE(row(s, 24).find("Path: \\L1\\L2\\L3\\L4\\L5\\L6\\L7\\L8\\L9 "), std::string::npos)
+        << s;
     EXPECT_NE(row(s, 2).find("NINE     DWG"), std::string::npos) << s;
 }
 
@@ -213,8 +230,9 @@ TEST(FileManagerE2E, FileLevelSortsBySizeAndDateKeepingNameOrderForEqualKeys) {
     m.file("D.DWG", 10, 9, 0);
     // Then, at the file level: a command that is not available, one that comes later (a
     // beep), and X, which ends the program from there.
-    const RunResult r = m.run("Enter Right Shot(size) Right Shot(date) Left Shot(size_again) Left Shot(name) "
-                              "Left Shot(left) Enter Enter P Shot(plot) Esc T X");
+    const RunResult r = m.run(
+        "Enter Right Shot(size) Right Shot(date) Left Shot(size_again) Left Shot(name) "
+        "Left Shot(left) Enter Enter P Shot(plot) Esc T X");
     expect_clean_end(r);
     EXPECT_EQ(beeps(r), 1) << r.err;
     EXPECT_NE(m.screen("plot").find("Plot function is"), std::string::npos);
@@ -244,8 +262,9 @@ TEST(FileManagerE2E, ManyDrawingsModeCataloguesADirectoryOnlyWhileItIsOpen) {
     m.file("SUB/B.DWG", 2);
     m.dir("EMPTY");
     // The tree: the root, EMPTY, SUB.
-    const RunResult r = m.run("Shot(start) Enter Shot(root_files) Enter Shot(closed) Down Enter Shot(empty) "
-                              "Down Enter Shot(sub_files) Enter X");
+    const RunResult r = m.run(
+        "Shot(start) Enter Shot(root_files) Enter Shot(closed) Down Enter Shot(empty) "
+        "Down Enter Shot(sub_files) Enter X");
     expect_clean_end(r);
     EXPECT_EQ(beeps(r), 1) << r.err;  // Enter on the directory without drawings
     EXPECT_EQ(row(m.screen("start"), 2).find("A        DWG"), std::string::npos);  // no preview

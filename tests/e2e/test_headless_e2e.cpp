@@ -51,7 +51,8 @@ TEST(HeadlessE2E, ScriptsSeparatedByBlanksOrCommasInlineOrFromAFile) {
         }
         RunResult r = run_program(VIRDA_PROGRAM, m.options(keys));
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(read_host_text(m.shots + "/screen.txt").find("Virda! Commands"), std::string::npos);
+        EXPECT_NE(read_host_text(m.shots + "/screen.txt").find("Virda! Commands"),
+                  std::string::npos);
     }
 }
 

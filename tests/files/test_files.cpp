@@ -17,7 +17,9 @@ namespace {
 using Files = ShellMachine;
 
 // A screen row (1-based) between two columns (1-based, inclusive), as stored.
-std::string cells(int row, int from, int to) { return screen_rows()[size_t(row) - 1].substr(size_t(from) - 1, size_t(to - from + 1)); }
+std::string cells(int row, int from, int to) {
+    return screen_rows()[size_t(row) - 1].substr(size_t(from) - 1, size_t(to - from + 1));
+}
 
 TEST(FileLine, SizesDatesAndTimes) {
     struct Case {
@@ -106,12 +108,13 @@ TEST_F(Files, LineEditorNamesAndPaths) {
     };
     const Case cases[] = {
         {false, with(typed("plan.dwg"), {enter}), 8, "PLAN.DWG"},
-        {false, with(typed("planplan1.dwg"), {enter, enter}), 0, "PLANPLAN1.DW"},  // 9 before the dot; the 13th beeps
+        {false, with(typed("planplan1.dwg"), {enter, enter}), 0,
+         "PLANPLAN1.DW"},  // 9 before the dot; the 13th beeps
         {false, with(typed("plan.dwgx"), {enter, enter}), 0, "PLAN.DWGX"},
         {false, with(typed("c:plan"), {enter, enter}), 0, "C:PLAN"},
         {false, with(typed("plan"), {esc}), 0, ""},
         {false, with(typed("ab"), {bksp, f1, enter}), 1, "A"},  // F1 has no character: a beep
-        {true, {bksp, enter}, 3, "C:\\"},                     // "C:" becomes "C:\"
+        {true, {bksp, enter}, 3, "C:\\"},                       // "C:" becomes "C:\"
         {true, with(typed("acad\\"), {enter}), 7, "C:\\ACAD"},
         {true, with({bksp, bksp, bksp}, {key_of('d'), enter, enter}), 0, "D"},
         {true, with(typed("none"), {enter, enter}), 0, "C:\\NONE"},

@@ -12,7 +12,7 @@ namespace virda::test {
 namespace {
 
 class Loop : public LoopMachine {
-protected:
+  protected:
     void SetUp() override {
         LoopMachine::SetUp();
         reset_viewing_loop();
