@@ -66,11 +66,14 @@ TEST_F(ConfigFile, DisplayClassFromTheCatalogue) {
         int16_t display_class;
     };
     const Case cases[] = {
-        {displays, 5, 1, 1},  {displays, 5, 2, 1}, {displays, 5, 3, 2},
-        {displays, 5, 4, 2},  {displays, 5, 0, 1},  // nothing chosen: the terminating record (no
-                                                    // colours)
-        {displays, 5, 77, 1},                       // unknown id: the terminating record too
-        {nullptr, 0, 4, 2},                         // no catalogue loaded
+        {displays, 5, 1, 1},
+        {displays, 5, 2, 1},
+        {displays, 5, 3, 2},
+        {displays, 5, 4, 2},
+        // Nothing chosen, or an unknown id: the terminating record (no colours).
+        {displays, 5, 0, 1},
+        {displays, 5, 77, 1},
+        {nullptr, 0, 4, 2},  // no catalogue loaded
     };
     for (const Case& k : cases) {
         config_state.device.display_device = k.id;
