@@ -5,11 +5,12 @@
 #include <utility>
 
 #include "host/cp437_font.h"
+#include "platform/bios.h"
 
 namespace virda::host {
 
 void append_cp437_as_utf8(std::string& out, uint8_t code) {
-    uint32_t u = code == 0 ? 0x20 : CP437_UNICODE[code];
+    uint32_t u = code == 0 ? 0x20 : bios::cp437_to_unicode(static_cast<uint8_t>(code));
     if (u < 0x80) {
         out += char(u);
     } else if (u < 0x800) {
@@ -44,7 +45,8 @@ struct ReverseTable {
     std::array<std::pair<uint32_t, uint8_t>, 256 - 0x20 + std::size(LOOKALIKES)> entries{};
     ReverseTable() {
         size_t n = 0;
-        for (int c = 0x20; c < 256; ++c) entries[n++] = {CP437_UNICODE[c], uint8_t(c)};
+        for (int c = 0x20; c < 256; ++c)
+            entries[n++] = {bios::cp437_to_unicode(static_cast<uint8_t>(c)), uint8_t(c)};
         for (auto e : LOOKALIKES) entries[n++] = e;
         std::stable_sort(entries.begin(), entries.end(),
                          [](auto a, auto b) { return a.first < b.first; });
