@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test sanitize clean
+.PHONY: all deps configure build run test sanitize format clean
 
 all: build
 
@@ -25,6 +25,10 @@ test: build
 
 sanitize:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DVIRDA_SANITIZE=ON -DVIRDA_BENCH=OFF"
+
+# Lays every C++ source out by .clang-format; the test Structure.SourcesFollowClangFormat checks it.
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf build build-asan

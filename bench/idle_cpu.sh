@@ -5,8 +5,8 @@
 #
 #   idle_cpu.sh PROGRAM [DRAWING] [SECONDS] [dummy|xvfb]
 #
-# With a drawing the program opens it in the viewer; with "-" (or "") it stays at its start
-# screen.
+# With a drawing the program opens it in the viewer; with "-" (or "") it waits in the file
+# manager's directory level (on an empty drive).
 # Prints one line: where it sat, the seconds measured, CPU seconds and CPU % of wall time.
 set -u
 
@@ -41,7 +41,7 @@ mkdir -p "$work/c" "$work/home"
 printf '\000\000\002\000\000\000\000\000\000\000\000\000\001\172\000\167\200\000\000\001\000' \
     > "$work/home/VIRDADEV.CFG"
 args=()
-where="start screen"
+where="file manager"
 if [ -n "$drawing" ]; then
     cp "$drawing" "$work/c/IDLE.DWG" || exit 1
     args=(IDLE.DWG)

@@ -40,10 +40,10 @@
 #include "render/shx_font.h"
 #include "render/text_draw.h"
 #include "services/messages.h"
+#include "services/shell_state.h"
 #include "shell/program_entry.h"
 #include "shell/program_state.h"
 #include "viewer/slide.h"
-#include "services/shell_state.h"
 
 // The data folder of the source tree (VIRDA.DEV and the fonts).
 #ifndef VIRDA_FUZZ_DATA_DIR
@@ -60,7 +60,9 @@ struct ProgramEnded {
 // More waits than any one input can need: the program is looping on a prompt.
 inline constexpr long WAIT_LIMIT = 10000;
 
-[[noreturn]] inline void throw_on_exit(int status) { throw ProgramEnded{status}; }
+[[noreturn]] inline void throw_on_exit(int status) {
+    throw ProgramEnded{status};
+}
 
 struct EscHost : platform::Host {
     long waits = 0;
@@ -69,7 +71,10 @@ struct EscHost : platform::Host {
             std::fprintf(stderr, "fuzz: the program waited %ld times for one input\n", waits);
             std::abort();
         }
-        bios::push_key(0x011B);  // Esc answers every message and list
+        // Esc answers every message and list. The file manager's directory level answers
+        // Esc with a message, so after a while every third answer is its eXit (a period the
+        // two waits of command and message cannot keep out of step with).
+        bios::push_key(waits > 50 && waits % 3 == 0 ? 0x2D58 : 0x011B);
     }
     void pump() override {}
     void screen_changed() override {}
@@ -87,7 +92,8 @@ inline std::vector<uint8_t> txt_font_bytes() {
         out.push_back(static_cast<uint8_t>(v >> 8));
     };
     const std::vector<uint8_t> header = {'T', 0, 6, 2, 0, 0};
-    const std::vector<uint8_t> figure = {'G', 0, 0x14, 0x10, 0x02, 0x0A, 2, 0x12, 0x01, 0x1C, 0x28, 0};
+    const std::vector<uint8_t> figure = {'G', 0,    0x14, 0x10, 0x02, 0x0A,
+                                         2,   0x12, 0x01, 0x1C, 0x28, 0};
     const uint16_t first = 33, last = 126;
     put16(0);
     put16(last);
@@ -99,7 +105,8 @@ inline std::vector<uint8_t> txt_font_bytes() {
         put16(static_cast<uint16_t>(figure.size()));
     }
     out.insert(out.end(), header.begin(), header.end());
-    for (uint16_t code = first; code <= last; ++code) out.insert(out.end(), figure.begin(), figure.end());
+    for (uint16_t code = first; code <= last; ++code)
+        out.insert(out.end(), figure.begin(), figure.end());
     return out;
 }
 

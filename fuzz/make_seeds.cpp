@@ -57,7 +57,8 @@ std::vector<uint8_t> polylines_drawing(const char* version) {
     // A 3 x 2 mesh.
     w.polyline({.flags = 16, .m_count = 3, .n_count = 2});
     for (int i = 0; i < 6; ++i)
-        w.vertex({10.0 + (i / 2) * 3, 10.0 + (i % 2) * 3, static_cast<double>(i)}, {.flags = 64, .mesh = true});
+        w.vertex({10.0 + (i / 2) * 3, 10.0 + (i % 2) * 3, static_cast<double>(i)},
+                 {.flags = 64, .mesh = true});
     w.end_sequence();
     w.trace({20, 10, 0}, {25, 10, 0}, {20, 12, 0}, {25, 12, 0});
     w.face3d({0, 15, 0}, {4, 15, 1}, {4, 19, 2}, {0, 19, 0}, 5);
@@ -88,7 +89,8 @@ std::vector<uint8_t> texts_drawing(const char* version) {
     w.add_style("WIDE", "txt", 0, 2);
     w.add_style("MISSING", "nosuch", 1.5, 1);
     w.text({1, 1, 0}, 2, "Plain %%d%%p%%c %%u%%oover%%%", {.rotation = 0.3});
-    w.text({1, 5, 0}, 1, "Wide", {.width_factor = 0.7, .oblique = 0.2, .style = 1, .generation = 6});
+    w.text({1, 5, 0}, 1, "Wide",
+           {.width_factor = 0.7, .oblique = 0.2, .style = 1, .generation = 6});
     w.text({1, 9, 0}, 1, "Missing font", {.style = 2, .justification = 1, .alignment = {20, 9, 0}});
     w.shape({30, 5, 0}, 2, 65, 0.5, 2);
     uint16_t tag = w.begin_block("TAG", {0, 0, 0});
@@ -109,11 +111,11 @@ std::vector<uint8_t> texts_drawing(const char* version) {
 // Written in both forms; the unifont one also numbers shapes past 255, as unicode fonts do.
 ShxWriter text_font() {
     ShxWriter f = ShxWriter::text_font("SEED", 6, 2);
-    f.add(65, "A", {0x14, 0x10, 0x1C, 0x02, 0x18, 0x01, 0});           // strokes, pen up/down
+    f.add(65, "A", {0x14, 0x10, 0x1C, 0x02, 0x18, 0x01, 0});  // strokes, pen up/down
     f.add(66, "B", {0x03, 2, 0x04, 3, 0x8, sb(3), sb(-2), 0x09, 1, 1, sb(-1), 2, 0, 0, 0});
     f.add(67, "C", {0x05, 0x0A, 4, 0x30, 0x06, 0x0B, 10, 20, 0, 3, 0x61, 0});  // arcs, stack
-    f.add(68, "D", {0x0C, 4, 0, 40, 0x0D, 2, 2, 40, 0, 0, 0});                // bulge arcs
-    f.add(69, "E", {0x07, 65, 0x0E, 0x14, 0x10, 0});                          // subshape, vertical
+    f.add(68, "D", {0x0C, 4, 0, 40, 0x0D, 2, 2, 40, 0, 0, 0});                 // bulge arcs
+    f.add(69, "E", {0x07, 65, 0x0E, 0x14, 0x10, 0});                           // subshape, vertical
     f.add(10, "LF", {0x02, 0x8, 0, sb(-8), 0});
     return f;
 }

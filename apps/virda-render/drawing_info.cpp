@@ -11,8 +11,8 @@
 #include "dwg/drawing.h"
 #include "dwg/entity_types.h"
 #include "dwg/extents.h"
-#include "dwg/tables.h"
 #include "dwg/section_windows.h"
+#include "dwg/tables.h"
 #include "platform/little_endian.h"
 #include "render_tool.h"
 
@@ -140,12 +140,12 @@ std::string date(const DrawingDate& dt) {
     civil_from_julian(dt.julian_day, y, m, d);
     const uint32_t s = dt.milliseconds / 1000;
     char text[64];
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02u:%02u:%02u", static_cast<long long>(y),
-                  static_cast<long long>(m), static_cast<long long>(d), s / 3600, s / 60 % 60,
-                  s % 60);
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02u:%02u:%02u",
+                  static_cast<long long>(y), static_cast<long long>(m), static_cast<long long>(d),
+                  s / 3600, s / 60 % 60, s % 60);
     return "{\"julian_day\": " + std::to_string(dt.julian_day) +
-           ", \"milliseconds\": " + std::to_string(dt.milliseconds) + ", \"text\": " + quoted(text) +
-           "}";
+           ", \"milliseconds\": " + std::to_string(dt.milliseconds) +
+           ", \"text\": " + quoted(text) + "}";
 }
 
 // A table's names as they stand in the file (a flags byte, then 32 bytes of name). Records
@@ -184,12 +184,13 @@ void print_drawing_info(const std::string& host_path, const char* dos_path) {
          "},\n";
     find_fit_extents();
     static const char* const sources[] = {"header", "measured", "saved_view"};
-    o += "  \"fit_extents\": {\"min\": " + vector3(d.fit_min) + ", \"max\": " +
-         vector3(d.fit_max) + ", \"from\": \"" + sources[d.fit_from] + "\"},\n";
+    o += "  \"fit_extents\": {\"min\": " + vector3(d.fit_min) + ", \"max\": " + vector3(d.fit_max) +
+         ", \"from\": \"" + sources[d.fit_from] + "\"},\n";
     o += "  \"saved_view\": {\"centre\": [" + number(d.view_centre_x) + ", " +
          number(d.view_centre_y) + "], \"height\": " + number(d.view_height) +
-         ", \"aspect\": " + number(d.view_aspect) + ", \"direction\": " +
-         vector3(d.view_direction) + ", \"target\": " + vector3(d.view_target) + "},\n";
+         ", \"aspect\": " + number(d.view_aspect) +
+         ", \"direction\": " + vector3(d.view_direction) +
+         ", \"target\": " + vector3(d.view_target) + "},\n";
     o += "  \"ltscale\": " + number(d.ltscale) + ",\n";
     o += "  \"created\": " + date(d.date_created) + ",\n";
     o += "  \"updated\": " + date(d.date_updated) + ",\n";

@@ -26,7 +26,6 @@
 #include "platform/program.h"
 #include "render/draw_ops.h"
 #include "render/render_state.h"
-#include "services/shell_state.h"
 #include "render_tool.h"
 #include "services/shell_state.h"
 #include "viewer/slide.h"
@@ -141,7 +140,7 @@ Options parse(int argc, char** argv) {
 // The program's messages wait for a key; a tool has none to give. When the program waits,
 // the message box is on the text screen: its lines go to stderr and the tool ends.
 class ToolHost : public platform::Host {
-public:
+  public:
     void idle() override {
         const bios::TextScreen& s = bios::text_screen();
         std::string text;
@@ -226,9 +225,8 @@ void lay_out_screen(const Options& o) {
     adi_screen_bottom = whole.bottom;
     display_state.monochrome = display_ops.colour_mask() < 2;
     display_state.pixel_aspect = 1.0;
-    display_state.screen_aspect = (whole.bottom > 0)
-                                      ? static_cast<double>(whole.right) / whole.bottom
-                                      : 1.0;
+    display_state.screen_aspect =
+        (whole.bottom > 0) ? static_cast<double>(whole.right) / whole.bottom : 1.0;
     vp.clip_left = 0;
     vp.clip_top = 0;
     vp.clip_right = whole.right;

@@ -11,7 +11,9 @@ namespace virda {
 
 ConfigState config_state;
 
-void reset_config_state() { config_state = ConfigState{}; }
+void reset_config_state() {
+    config_state = ConfigState{};
+}
 
 void set_defaults() {
     config_state.device = DeviceConfig{};

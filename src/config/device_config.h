@@ -21,22 +21,22 @@ constexpr int CONFIG_FILE_SIZE = 21;
 
 // Fields in file order (offsets in the comments).
 struct DeviceConfig {
-    int16_t display_device = 0;       // 0: id of the display record of VIRDA.DEV
-    int16_t display_class = 2;        // 2: 1 when the display has fewer than 3 colours
-    int16_t input_device = 0;         // 4: kit mouse device id, 0 for the program's own kinds
+    int16_t display_device = 0;            // 0: id of the display record of VIRDA.DEV
+    int16_t display_class = 2;             // 2: 1 when the display has fewer than 3 colours
+    int16_t input_device = 0;              // 4: kit mouse device id, 0 for the program's own kinds
     uint8_t pointer_kind = POINTER_MOUSE;  // 6
-    uint8_t low_resolution_arcs = 0;  // 7
-    uint8_t linetypes_enabled = 0;    // 8
-    uint8_t shape_text_enabled = 0;   // 9
-    uint8_t area_fills_enabled = 0;   // 10
-    uint8_t file_filter = 0;          // 11: 0 drawings, 1 slides, 2 both
-    uint8_t file_management = 1;      // 12
-    uint16_t adi_interrupt = 0x7A;    // 13
-    uint16_t adi_options = 0x8077;    // 15
-    uint8_t many_drawings = 0;        // 17
-    uint8_t start_with_last_view = 0; // 18
-    uint8_t env_confirmed = 1;        // 19
-    uint8_t dark_on_light = 0;        // 20
+    uint8_t low_resolution_arcs = 0;       // 7
+    uint8_t linetypes_enabled = 0;         // 8
+    uint8_t shape_text_enabled = 0;        // 9
+    uint8_t area_fills_enabled = 0;        // 10
+    uint8_t file_filter = 0;               // 11: 0 drawings, 1 slides, 2 both
+    uint8_t file_management = 1;           // 12
+    uint16_t adi_interrupt = 0x7A;         // 13
+    uint16_t adi_options = 0x8077;         // 15
+    uint8_t many_drawings = 0;             // 17
+    uint8_t start_with_last_view = 0;      // 18
+    uint8_t env_confirmed = 1;             // 19
+    uint8_t dark_on_light = 0;             // 20
 };
 
 constexpr uint8_t ATTR_HIGHLIGHT_COLOUR = 0x1E;      // yellow on blue

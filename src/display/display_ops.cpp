@@ -26,6 +26,8 @@ void select_display_ops(platform::Variant variant) {
     }
 }
 
-void leave_graphics_mode() { display_ops.set_display(0); }
+void leave_graphics_mode() {
+    display_ops.set_display(0);
+}
 
 }  // namespace virda

@@ -8,7 +8,9 @@ namespace virda {
 
 DisplayState display_state;
 
-void reset_display_state() { display_state = DisplayState{}; }
+void reset_display_state() {
+    display_state = DisplayState{};
+}
 
 void reset_display() {
     reset_display_state();

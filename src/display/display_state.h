@@ -5,9 +5,9 @@
 namespace virda {
 
 struct DisplayState {
-    bool dark_on_light = false;  // dark vectors on a light background (configuration)
-    bool monochrome = false;     // the display has one bit per pixel
-    double pixel_aspect = 1.0;   // from the display's resolution figures
+    bool dark_on_light = false;        // dark vectors on a light background (configuration)
+    bool monochrome = false;           // the display has one bit per pixel
+    double pixel_aspect = 1.0;         // from the display's resolution figures
     double screen_aspect = 4.0 / 3.0;  // drawing area width over height, pixel aspect applied
 };
 

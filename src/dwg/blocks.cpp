@@ -34,8 +34,7 @@ struct Placement {
 int drawable_block(uint16_t number, uint32_t& definition) {
     BlockNesting& n = block_nesting;
     if (n.copies_left == 0 || n.walk_copies_left == 0) return 0;
-    bool refuse = number >= tables.block_count || !tables.blocks ||
-                  n.depth >= BLOCK_NESTING_LIMIT;
+    bool refuse = number >= tables.block_count || !tables.blocks || n.depth >= BLOCK_NESTING_LIMIT;
     for (int i = 0; !refuse && i < n.depth; ++i) refuse = n.drawing[i] == number;
     if (!refuse) {
         definition = tables.blocks[number].definition;
@@ -108,28 +107,30 @@ void decode_insert(const EntityHeader& h, WalkLevel& level) {
     uint32_t columns = 1, rows = 1;
     double column_spacing = 0, row_spacing = 0;
     switch (h.opts >> 4) {
-    case 0x5:
-        columns = stream_u16();
-        column_spacing = stream_f64();
-        break;
-    case 0xA:
-        rows = stream_u16();
-        row_spacing = stream_f64();
-        break;
-    case 0xF:
-        columns = stream_u16();
-        rows = stream_u16();
-        column_spacing = stream_f64();
-        row_spacing = stream_f64();
-        break;
-    default: break;
+        case 0x5:
+            columns = stream_u16();
+            column_spacing = stream_f64();
+            break;
+        case 0xA:
+            rows = stream_u16();
+            row_spacing = stream_f64();
+            break;
+        case 0xF:
+            columns = stream_u16();
+            rows = stream_u16();
+            column_spacing = stream_f64();
+            row_spacing = stream_f64();
+            break;
+        default:
+            break;
     }
     if (h.opts2 & 0x01) read_extrusion();
     // The nested walks overwrite the entity state: keep what every copy needs.
     const double z = e.entity_elevation;
     // Its own colour, marked as given: with dark vectors colour 7 is display colour 0, which
     // alone would read as no colour, and the block would keep its layers' colours.
-    const uint16_t colour = h.own_colour ? static_cast<uint16_t>(e.entity_colour | INHERITED_COLOUR_SET) : 0;
+    const uint16_t colour =
+        h.own_colour ? static_cast<uint16_t>(e.entity_colour | INHERITED_COLOUR_SET) : 0;
     p.extruded = e.has_extrusion;
     p.extrusion = e.entity_extrusion;
     const uint8_t had_extrusion = e.has_extrusion;
@@ -195,8 +196,8 @@ void decode_attribute(const EntityHeader& h, WalkLevel& level) {
         h.type == TYPE_ATTRIB ? !(attribute_flags & 0x01) : h.in_block == InBlock::no;
     if (drawn && draw_ops.draw_text) {
         const EntityAttributes& e = current_entity;
-        draw_ops.draw_text(static_cast<int16_t>(e.entity_colour), x, y, e.entity_elevation,
-                           height, text, rotation, width_factor, generation, style);
+        draw_ops.draw_text(static_cast<int16_t>(e.entity_colour), x, y, e.entity_elevation, height,
+                           text, rotation, width_factor, generation, style);
     }
     delete[] text;
     if (h.opts & 0xC0) {
@@ -240,12 +241,21 @@ void decode_dimension(const EntityHeader& h) {
 
 void decode_block_entity(const EntityHeader& h, WalkLevel& level) {
     switch (h.type) {
-    case TYPE_BLOCK: decode_block_header(h); break;
-    case TYPE_INSERT: decode_insert(h, level); break;
-    case TYPE_ATTDEF:
-    case TYPE_ATTRIB: decode_attribute(h, level); break;
-    case TYPE_DIMENSION: decode_dimension(h); break;
-    default: break;
+        case TYPE_BLOCK:
+            decode_block_header(h);
+            break;
+        case TYPE_INSERT:
+            decode_insert(h, level);
+            break;
+        case TYPE_ATTDEF:
+        case TYPE_ATTRIB:
+            decode_attribute(h, level);
+            break;
+        case TYPE_DIMENSION:
+            decode_dimension(h);
+            break;
+        default:
+            break;
     }
 }
 

@@ -39,10 +39,10 @@ inline constexpr uint32_t BLOCK_COPY_LIMIT = 262144;
 inline constexpr uint32_t WALK_COPY_LIMIT = 1048576;
 
 struct BlockNesting {
-    int depth = 0;                             // blocks being drawn now
+    int depth = 0;                               // blocks being drawn now
     uint16_t drawing[BLOCK_NESTING_LIMIT] = {};  // their numbers, outermost first
-    uint32_t copies_left = 0;                  // of the current top-level insert
-    uint32_t walk_copies_left = 0;             // of the current walk as a whole
+    uint32_t copies_left = 0;                    // of the current top-level insert
+    uint32_t walk_copies_left = 0;               // of the current walk as a whole
     uint32_t walk_copy_limit = WALK_COPY_LIMIT;  // tests may set a smaller one
     uint32_t refused = 0;  // inserts not drawn: a block within itself, too deep, no such block
     void reset() { *this = BlockNesting{}; }

@@ -40,6 +40,8 @@ uint16_t reader_colour(uint16_t acad_colour) {
     return acad_colour;
 }
 
-int default_pen_colour() { return display_state.dark_on_light ? 0 : 7; }
+int default_pen_colour() {
+    return display_state.dark_on_light ? 0 : 7;
+}
 
 }  // namespace virda

@@ -19,8 +19,8 @@ struct TableDescriptor {
 struct DrawingHeader {
     uint32_t entities_start = 0;
     uint32_t entities_end = 0;
-    uint32_t blocks_start = 0;  // block offsets of the block table are relative to it
-    uint32_t extras_start = 0;  // base of entity jumps marked relative
+    uint32_t blocks_start = 0;    // block offsets of the block table are relative to it
+    uint32_t extras_start = 0;    // base of entity jumps marked relative
     TableDescriptor block_table;  // its start is not used
     TableDescriptor layer_table;
     TableDescriptor style_table;
@@ -49,7 +49,7 @@ struct Drawing {
     // The extents the view is fitted to: the header's, or when those are unset, the
     // extents of what the drawing draws (or the saved view when it draws nothing).
     Vector3 fit_min, fit_max;
-    uint8_t fit_from = 0;  // an ExtentsSource
+    uint8_t fit_from = 0;   // an ExtentsSource
     uint8_t fit_known = 0;  // fit_min and fit_max hold the extents of this drawing
     uint8_t ready = 0;      // opened: tables read and section windows set up
     double view_centre_x = 0, view_centre_y = 0;
@@ -57,7 +57,7 @@ struct Drawing {
     double ltscale = 1.0;
     double view_aspect = 0;  // width over height of the saved view, used while opening
     Vector3 view_direction;
-    Vector3 view_target;     // "AC1006" and later
+    Vector3 view_target;  // "AC1006" and later
     DrawingDate date_created, date_updated;
     uint32_t edit_time_days = 0, edit_time_ms = 0;
 };
@@ -82,7 +82,6 @@ void close_drawing();
 // and bottom edge.
 void fit_saved_view(double screen_aspect, double view_aspect, double& centre_x, double& centre_y,
                     double& height);
-
 
 // ---- Steps of opening that belong to the pieces built on the header ----------------------
 // Each runs at its place in open_drawing; they live in header_steps.cpp, where the table

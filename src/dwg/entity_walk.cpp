@@ -135,7 +135,6 @@ void read_arc(const Record& r) {
                       inserts_apply(r.in_block), ArcReturn::none);
 }
 
-
 void read_shape(const Record& r) {
     Vector3 at = read_point_2d();
     const double size = stream_f64();
@@ -176,55 +175,65 @@ void read_text(const Record& r) {
 void decode_body(const Record& r) {
     const uint16_t colour = current_entity.entity_colour;
     switch (r.type) {
-    case TYPE_LINE: {
-        const Vector3 a = read_point(r);
-        const Vector3 b = read_point(r);
-        extrusion_if(r.opts & 0x01);
-        draw_line_entity(colour, a, b, r.in_block);
-        break;
-    }
-    case TYPE_POINT: {
-        const Vector3 p = read_point(r);
-        extrusion_if(r.opts & 0x01);
-        draw_line_entity(colour, p, p, r.in_block);
-        break;
-    }
-    case TYPE_CIRCLE: read_circle(r); break;
-    case TYPE_SHAPE: read_shape(r); break;
-    case TYPE_TEXT: read_text(r); break;
-    case TYPE_ARC: read_arc(r); break;
-    case TYPE_TRACE:
-    case TYPE_10:
-    case TYPE_SOLID: {
-        Vector3 c[4];
-        for (Vector3& p : c) p = read_point_2d();
-        extrusion_if(r.opts & 0x01);
-        draw_solid_entity(colour, c[0], c[1], c[2], c[3], r.in_block);
-        break;
-    }
-    case TYPE_LINE_3D: {
-        const Vector3 a = read_corner(r, 0);
-        const Vector3 b = read_corner(r, 1);
-        draw_line_entity(colour, a, b, r.in_block);
-        break;
-    }
-    case TYPE_FACE_3D: {
-        Vector3 c[4];
-        for (int k = 0; k < 4; ++k) c[k] = read_corner(r, k);
-        const uint8_t edges = (drawing.is_r10 && (r.opts & 0x01)) ? stream_u8() : 0;
-        draw_face_entity(colour, c[0], c[1], c[2], c[3], edges, r.in_block);
-        break;
-    }
-    default:
-        // Block headers, inserts, attributes, dimensions and polylines: their records are
-        // stepped over whole for now (the walk repositions at the next record).
-        break;
+        case TYPE_LINE: {
+            const Vector3 a = read_point(r);
+            const Vector3 b = read_point(r);
+            extrusion_if(r.opts & 0x01);
+            draw_line_entity(colour, a, b, r.in_block);
+            break;
+        }
+        case TYPE_POINT: {
+            const Vector3 p = read_point(r);
+            extrusion_if(r.opts & 0x01);
+            draw_line_entity(colour, p, p, r.in_block);
+            break;
+        }
+        case TYPE_CIRCLE:
+            read_circle(r);
+            break;
+        case TYPE_SHAPE:
+            read_shape(r);
+            break;
+        case TYPE_TEXT:
+            read_text(r);
+            break;
+        case TYPE_ARC:
+            read_arc(r);
+            break;
+        case TYPE_TRACE:
+        case TYPE_10:
+        case TYPE_SOLID: {
+            Vector3 c[4];
+            for (Vector3& p : c) p = read_point_2d();
+            extrusion_if(r.opts & 0x01);
+            draw_solid_entity(colour, c[0], c[1], c[2], c[3], r.in_block);
+            break;
+        }
+        case TYPE_LINE_3D: {
+            const Vector3 a = read_corner(r, 0);
+            const Vector3 b = read_corner(r, 1);
+            draw_line_entity(colour, a, b, r.in_block);
+            break;
+        }
+        case TYPE_FACE_3D: {
+            Vector3 c[4];
+            for (int k = 0; k < 4; ++k) c[k] = read_corner(r, k);
+            const uint8_t edges = (drawing.is_r10 && (r.opts & 0x01)) ? stream_u8() : 0;
+            draw_face_entity(colour, c[0], c[1], c[2], c[3], edges, r.in_block);
+            break;
+        }
+        default:
+            // Block headers, inserts, attributes, dimensions and polylines: their records are
+            // stepped over whole for now (the walk repositions at the next record).
+            break;
     }
 }
 
 }  // namespace
 
-bool walk_interrupted() { return !entity_state.measuring && bios::key_waiting(); }
+bool walk_interrupted() {
+    return !entity_state.measuring && bios::key_waiting();
+}
 
 int draw_entities(uint32_t start, InBlock in_block, uint16_t inherited_layer,
                   uint16_t inherited_colour, int by_block_linetype) {
@@ -346,21 +355,23 @@ int draw_entities(uint32_t start, InBlock in_block, uint16_t inherited_layer,
         if (extra & EXTRA_PAPER_SPACE) stream_u16();  // the paper-space viewport index
 
         display_ops.entity_pen(e.entity_colour);
-        const EntityHeader header{type,       flags,     r.opts,           r.opts2,
+        const EntityHeader header{type,        flags,      r.opts,   r.opts2,
                                   layer_index, own_colour, in_block, by_block_linetype};
         switch (type) {
-        case TYPE_BLOCK:
-        case TYPE_INSERT:
-        case TYPE_ATTDEF:
-        case TYPE_ATTRIB:
-        case TYPE_DIMENSION: decode_block_entity(header, level); break;
-        case TYPE_END_SEQUENCE:
-        case TYPE_POLYLINE:
-        case TYPE_VERTEX:
-            decode_polyline_entity(header, level.polyline, level.attributes_pending);
-            break;
-        default:
-            if (!needs_visible_layer(type) || layer.visible == 1) decode_body(r);
+            case TYPE_BLOCK:
+            case TYPE_INSERT:
+            case TYPE_ATTDEF:
+            case TYPE_ATTRIB:
+            case TYPE_DIMENSION:
+                decode_block_entity(header, level);
+                break;
+            case TYPE_END_SEQUENCE:
+            case TYPE_POLYLINE:
+            case TYPE_VERTEX:
+                decode_polyline_entity(header, level.polyline, level.attributes_pending);
+                break;
+            default:
+                if (!needs_visible_layer(type) || layer.visible == 1) decode_body(r);
         }
         if (type == TYPE_INSERT && in_block != InBlock::of_insert) by_block_linetype = 0;
         // A polyline's extrusion holds for its vertices, up to the end of the sequence.

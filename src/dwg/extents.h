@@ -10,9 +10,9 @@
 namespace virda {
 
 enum ExtentsSource : uint8_t {
-    EXTENTS_HEADER = 0,      // the header's extents
-    EXTENTS_MEASURED,        // measured from the entities, inserts expanded
-    EXTENTS_SAVED_VIEW,      // unset and nothing drawn: the saved view's window
+    EXTENTS_HEADER = 0,  // the header's extents
+    EXTENTS_MEASURED,    // measured from the entities, inserts expanded
+    EXTENTS_SAVED_VIEW,  // unset and nothing drawn: the saved view's window
 };
 
 // Min above max on any axis, or a value that is not finite.

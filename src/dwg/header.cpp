@@ -5,9 +5,9 @@
 #include "dwg/blocks.h"
 #include "dwg/drawing.h"
 #include "dwg/entity_walk.h"
+#include "dwg/extents.h"
 #include "dwg/section_windows.h"
 #include "dwg/tables.h"
-#include "dwg/extents.h"
 #include "platform/little_endian.h"
 #include "render/render_tables.h"
 #include "services/messages.h"
@@ -16,7 +16,9 @@ namespace virda {
 
 Drawing drawing;
 
-void reset_drawing() { drawing = Drawing{}; }
+void reset_drawing() {
+    drawing = Drawing{};
+}
 
 void reset_dwg() {
     tables.reset();
@@ -45,7 +47,9 @@ void read_vector(Vector3& out) {
     if (!read_exact(b, 24)) return;
     out = {le_f64(b), le_f64(b + 8), le_f64(b + 16)};
 }
-void skip(long count) { dos::fseek(drawing.drawing_file, count, 1); }
+void skip(long count) {
+    dos::fseek(drawing.drawing_file, count, 1);
+}
 
 TableDescriptor table_at(const uint8_t* b) {
     return {le_u16(b), le_u16(b + 2), le_u32(b + 6)};

@@ -16,7 +16,9 @@ void reset_for_new_drawing() {
     reset_font_state();
 }
 
-int allocate_tables() { return virda::allocate_tables(); }
+int allocate_tables() {
+    return virda::allocate_tables();
+}
 
 void use_saved_view_direction(const Vector3& direction) {
     fit_view_to_drawing(direction.x, direction.y, direction.z);
@@ -45,6 +47,8 @@ void free_drawing_parts() {
     free_inserts();
 }
 
-void opening_failed() { viewport_now().content = CONTENT_NONE; }
+void opening_failed() {
+    viewport_now().content = CONTENT_NONE;
+}
 
 }  // namespace virda::opening

@@ -8,6 +8,8 @@ namespace virda {
 enum class InBlock : uint8_t { no, of_insert, shown_alone };
 
 // Both kinds of block are drawn through the insert frames.
-constexpr bool inserts_apply(InBlock b) { return b != InBlock::no; }
+constexpr bool inserts_apply(InBlock b) {
+    return b != InBlock::no;
+}
 
 }  // namespace virda

@@ -171,8 +171,8 @@ bool draw_curved(PolylineState& p, uint16_t colour, InBlock in_block) {
         draw_ops.draw_arc(c16, arc, inserts_apply(in_block), ArcReturn::none);
         return false;
     }
-    draw_ops.draw_wide_arc(c16, cx, cy, r, start, 2 * half, inserts_apply(in_block),
-                           s0.start_width, s0.end_width);
+    draw_ops.draw_wide_arc(c16, cx, cy, r, start, 2 * half, inserts_apply(in_block), s0.start_width,
+                           s0.end_width);
     if (p.slot_count != 3 || s1.bulge != 0 || !(s1.start_width > 0) || !continuous_linetype())
         return false;
     SegmentCorners& next = p.next_corners;
@@ -192,7 +192,9 @@ bool draw_curved(PolylineState& p, uint16_t colour, InBlock in_block) {
     return true;
 }
 
-int16_t background_pen() { return default_pen_colour() == 0 ? 7 : 0; }
+int16_t background_pen() {
+    return default_pen_colour() == 0 ? 7 : 0;
+}
 
 // The entity's thickness for what the polyline draws now is the polyline entity's.
 void use_polyline_thickness(const PolylineState& p) {
@@ -200,7 +202,9 @@ void use_polyline_thickness(const PolylineState& p) {
     current_entity.has_thickness = p.thickness != 0;
 }
 
-void clear_polyline(PolylineState& p) { p = PolylineState{}; }
+void clear_polyline(PolylineState& p) {
+    p = PolylineState{};
+}
 
 void mesh_line(const double* a, const double* b, uint16_t colour) {
     draw_ops.draw_line_solid(pixel_to_int32(a[0]), pixel_to_int32(a[1]), pixel_to_int32(b[0]),
@@ -371,8 +375,7 @@ void end_sequence(PolylineState& p, uint16_t colour, InBlock in_block, bool laye
                 // Closed in M: each column's last vertex back to its first.
                 const int filled = p.on_first_row ? p.mesh_column : p.mesh_columns;
                 for (int k = 0; k < filled; ++k)
-                    mesh_line(&p.mesh_first_row[size_t(k) * 2], &p.mesh_row[size_t(k) * 2],
-                              colour);
+                    mesh_line(&p.mesh_first_row[size_t(k) * 2], &p.mesh_row[size_t(k) * 2], colour);
             }
         } else if (p.closed && p.slot_count >= 2) {
             close_polyline(p, colour, in_block);
@@ -431,14 +434,20 @@ void finish_open_polyline(PolylineState& p, uint16_t colour, InBlock in_block) {
 
 void decode_polyline_entity(const EntityHeader& h, PolylineState& p, uint8_t& attributes_pending) {
     switch (h.type) {
-    case TYPE_POLYLINE: decode_polyline(h, p); break;
-    case TYPE_VERTEX: decode_vertex(h, p); break;
-    case TYPE_END_SEQUENCE:
-        skip_stream(4);
-        end_sequence(p, current_entity.entity_colour, h.in_block, layer_at(h.layer).visible != 0);
-        attributes_pending = 0;
-        break;
-    default: break;
+        case TYPE_POLYLINE:
+            decode_polyline(h, p);
+            break;
+        case TYPE_VERTEX:
+            decode_vertex(h, p);
+            break;
+        case TYPE_END_SEQUENCE:
+            skip_stream(4);
+            end_sequence(p, current_entity.entity_colour, h.in_block,
+                         layer_at(h.layer).visible != 0);
+            attributes_pending = 0;
+            break;
+        default:
+            break;
     }
 }
 

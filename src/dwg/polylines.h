@@ -25,7 +25,7 @@ struct SegmentCorners {
 
 // One walk level's polyline, from the polyline entity to its end of sequence.
 struct PolylineState {
-    uint8_t open = 0;  // a polyline entity came and its end of sequence has not
+    uint8_t open = 0;          // a polyline entity came and its end of sequence has not
     uint16_t last_colour = 0;  // of the last drawn vertex, for a missing end of sequence
     uint8_t closed = 0, mesh = 0, mesh_closed_n = 0;
     uint16_t mesh_columns = 0, mesh_rows = 0;

@@ -42,7 +42,9 @@ uint8_t* allocate_window(uint32_t size) {
     return p;
 }
 
-bool inside(const SectionWindow& w, uint32_t pos) { return pos >= w.start && pos <= w.end; }
+bool inside(const SectionWindow& w, uint32_t pos) {
+    return pos >= w.start && pos <= w.end;
+}
 
 SectionWindow& window_for_position() {
     if (section.position < drawing.header.blocks_start) return section.entity;
@@ -54,7 +56,8 @@ SectionWindow& window_for_position() {
 void set_up_section_windows() {
     free_section_windows();
     const DrawingHeader& h = drawing.header;
-    uint32_t s = section.window_limit < SECTION_WINDOW_MAX ? section.window_limit : SECTION_WINDOW_MAX;
+    uint32_t s =
+        section.window_limit < SECTION_WINDOW_MAX ? section.window_limit : SECTION_WINDOW_MAX;
     if (s == 0) s = 1;
     const uint32_t span = h.entities_end > h.entities_start ? h.entities_end - h.entities_start : 0;
     const uint32_t e = span < s ? span : s;
@@ -128,7 +131,8 @@ void read_stream(void* dest, uint32_t n) {
         }
         // A field longer than the window comes in window-sized pieces.
         const uint32_t piece = n < w.capacity ? n : w.capacity;
-        if (w.offset > w.capacity || piece > w.capacity - w.offset) load_window(w, section.position);
+        if (w.offset > w.capacity || piece > w.capacity - w.offset)
+            load_window(w, section.position);
         std::memcpy(out, w.data + w.offset, piece);
         w.offset += piece;
         section.position += piece;
@@ -137,7 +141,9 @@ void read_stream(void* dest, uint32_t n) {
     }
 }
 
-void skip_stream(uint32_t n) { seek_stream(section.position + n); }
+void skip_stream(uint32_t n) {
+    seek_stream(section.position + n);
+}
 
 void read_extrusion() {
     uint8_t b[24];

@@ -47,7 +47,9 @@ void copy_name(char* out, const uint8_t* field) {
 
 // "AC1009" and later drawings keep a 16-bit field (0xFFFF in every file seen) after the
 // 32-byte name of each table record: the fields that follow the name lie 2 bytes further on.
-uint32_t after_name_gap() { return has_wide_layout() ? 2 : 0; }
+uint32_t after_name_gap() {
+    return has_wide_layout() ? 2 : 0;
+}
 
 uint32_t record_offset(uint32_t start, uint16_t record_size, uint32_t index) {
     return start + index * record_size;  // 32-bit arithmetic, as the file format has it
@@ -78,7 +80,8 @@ int allocate_tables() {
     tables.blocks = allocate_records<BlockRecord>(tables.block_count);
     render_tables.styles = allocate_records<StyleRecord>(render_tables.style_count);
     if (!render_tables.linetypes || (tables.layer_count && !tables.layers) ||
-        (tables.block_count && !tables.blocks) || (render_tables.style_count && !render_tables.styles)) {
+        (tables.block_count && !tables.blocks) ||
+        (render_tables.style_count && !render_tables.styles)) {
         free_tables();
         return 0;
     }
@@ -97,7 +100,8 @@ void free_tables() {
     tables.layers = nullptr;
     tables.blocks = nullptr;
     render_tables.styles = nullptr;
-    render_tables.linetype_count = tables.layer_count = tables.block_count = render_tables.style_count = 0;
+    render_tables.linetype_count = tables.layer_count = tables.block_count =
+        render_tables.style_count = 0;
 }
 
 void read_linetypes() {
@@ -213,6 +217,8 @@ uint8_t checked_style(uint16_t index) {
     return index < render_tables.style_count ? static_cast<uint8_t>(index) : 0;
 }
 
-bool has_wide_layout() { return std::memcmp(drawing.version, "AC1009", 6) >= 0; }
+bool has_wide_layout() {
+    return std::memcmp(drawing.version, "AC1009", 6) >= 0;
+}
 
 }  // namespace virda

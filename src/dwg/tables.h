@@ -33,7 +33,7 @@ struct DrawingTables {
     // The drawing's size when the tables were allocated: records that a damaged header puts
     // beyond the end are left zero without being read one by one.
     uint32_t file_size = UINT32_MAX;
-    void reset();                      // frees and forgets everything, render_tables too
+    void reset();  // frees and forgets everything, render_tables too
 };
 
 extern DrawingTables tables;

@@ -166,7 +166,9 @@ void WorldBounds::add(double x, double y, double z) {
     ++points;
 }
 
-void set_world_probe(WorldBounds* probe) { world_probe = probe; }
+void set_world_probe(WorldBounds* probe) {
+    world_probe = probe;
+}
 
 void to_screen(double& x, double& y, double& z, bool with_inserts) {
     if (with_inserts) apply_inserts(x, y, z);

@@ -208,8 +208,7 @@ int puttext(int left, int top, int right, int bottom, const void* buffer) {
     const auto* in = static_cast<const uint8_t*>(buffer);
     bios::TextScreen& s = bios::text_screen();
     for (int r = top; r <= bottom; ++r)
-        for (int c = left; c <= right; ++c, in += 2)
-            s.cells[r - 1][c - 1] = le_u16(in);
+        for (int c = left; c <= right; ++c, in += 2) s.cells[r - 1][c - 1] = le_u16(in);
     // Cells written directly: the cursor call tells the host the screen changed.
     int row = 0, column = 0;
     bios::get_cursor_position(&row, &column);

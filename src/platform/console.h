@@ -12,8 +12,8 @@ void gotoxy(int x, int y);  // relative to the window, 1-based
 int wherex();
 int wherey();
 
-void textcolor(int colour);        // low nibble of the attribute (and the blink bit)
-void textbackground(int colour);   // bits 4-6
+void textcolor(int colour);       // low nibble of the attribute (and the blink bit)
+void textbackground(int colour);  // bits 4-6
 void textattr(int attribute);
 int current_attribute();
 
@@ -24,9 +24,9 @@ int putch(int ch);
 int cputs(const char* text);
 int cprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-void clrscr();  // the window, in the current attribute; cursor to 1,1
-void clreol();  // from the cursor to the window's right edge
-void insline(); // blank line at the cursor row, lines below move down in the window
+void clrscr();   // the window, in the current attribute; cursor to 1,1
+void clreol();   // from the cursor to the window's right edge
+void insline();  // blank line at the cursor row, lines below move down in the window
 void delline();
 
 // Cells of a screen rectangle (1-based, inclusive) as character/attribute byte pairs, row

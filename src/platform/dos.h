@@ -30,8 +30,8 @@ enum Error : int {
 };
 
 // File attributes.
-constexpr uint8_t ATTR_READONLY = 0x01, ATTR_HIDDEN = 0x02, ATTR_SYSTEM = 0x04,
-                  ATTR_VOLUME = 0x08, ATTR_DIRECTORY = 0x10, ATTR_ARCHIVE = 0x20;
+constexpr uint8_t ATTR_READONLY = 0x01, ATTR_HIDDEN = 0x02, ATTR_SYSTEM = 0x04, ATTR_VOLUME = 0x08,
+                  ATTR_DIRECTORY = 0x10, ATTR_ARCHIVE = 0x20;
 
 // Open mode byte: access in bits 0-2, sharing in bits 4-6 (DOS 3.0).
 constexpr int ACCESS_READ = 0x00, ACCESS_WRITE = 0x01, ACCESS_READ_WRITE = 0x02;
@@ -71,10 +71,10 @@ std::string dos_path_of_host_path(const std::string& real);
 
 // ---- Drives and directories -------------------------------------------------------------
 
-int get_drive();                 // current drive, 0 = A:
-int set_drive(int drive);        // returns the number of drive letters (26)
-bool drive_exists(int drive);    // 0 = A:
-int chdir(const char* path);     // may name another drive: sets that drive's directory
+int get_drive();               // current drive, 0 = A:
+int set_drive(int drive);      // returns the number of drive letters (26)
+bool drive_exists(int drive);  // 0 = A:
+int chdir(const char* path);   // may name another drive: sets that drive's directory
 // DOS function 47h: directory of a drive (0 = current, 1 = A:) without drive and without
 // the leading backslash ("" at the root), at most 64 characters.
 int getcurdir(int drive, char* buffer);
@@ -109,6 +109,10 @@ struct FindData {
 };
 int findfirst(const char* pattern, uint8_t attributes, FindData* data);
 int findnext(FindData* data);
+// While held, every directory's listing is read from the host once and reused by the
+// searches and path lookups that follow: for a scan of a whole tree, which writes nothing
+// meanwhile. Releasing forgets the listings.
+void hold_listings(bool on);
 
 // ---- Handles -------------------------------------------------------------------------
 

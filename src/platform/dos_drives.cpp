@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/setting_items.h"
 #include "platform/dos_state.h"
+#include "platform/setting_items.h"
 
 #ifndef VIRDA_DATA_BUILD_DIR
 #define VIRDA_DATA_BUILD_DIR ""
@@ -37,6 +37,9 @@ void DosState::reset() {
     }
     for (Drive& d : drives) d = Drive{};
     for (Search& s : searches) s = Search{};
+    listings_held = false;
+    held_listings.clear();
+    held_directories.clear();
     current_drive = 2;
 }
 
@@ -48,11 +51,20 @@ bool inside_root(const std::string& real, const std::string& root) {
 
 namespace {
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
+bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
 
 bool is_directory(const std::string& host) {
+    DosState& s = state();
+    if (s.listings_held) {
+        if (auto it = s.held_directories.find(host); it != s.held_directories.end())
+            return it->second;
+    }
     struct stat st;
-    return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    const bool directory = ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (s.listings_held) s.held_directories.emplace(host, directory);
+    return directory;
 }
 
 bool make_directories(const std::string& path) {
@@ -232,16 +244,20 @@ int resolve_pattern(const char* dos_path, Resolved& dir, std::string& pattern) {
     std::string path = dos_path;
     size_t cut = path.find_last_of("\\/");
     size_t prefix = (path.size() >= 2 && path[1] == ':') ? 2 : 0;
-    if (cut == std::string::npos || cut < prefix) cut = prefix;
-    else ++cut;
+    if (cut == std::string::npos || cut < prefix)
+        cut = prefix;
+    else
+        ++cut;
     pattern = path.substr(cut);
     path.erase(cut);
     if (pattern.empty()) pattern = "*.*";
     if (pattern != "." && pattern != "..") {
         size_t dots = 0;
         for (char c : pattern) {
-            if (c == '.') ++dots;
-            else if (!valid_name_char(static_cast<unsigned char>(c), true)) return ERR_PATH_NOT_FOUND;
+            if (c == '.')
+                ++dots;
+            else if (!valid_name_char(static_cast<unsigned char>(c), true))
+                return ERR_PATH_NOT_FOUND;
         }
         if (dots > 1) return ERR_PATH_NOT_FOUND;
     }
@@ -331,7 +347,9 @@ bool to_host_path(const char* dos_path, std::string& host_path) {
     return true;
 }
 
-int get_drive() { return state().current_drive; }
+int get_drive() {
+    return state().current_drive;
+}
 
 int set_drive(int drive) {
     if (drive_exists(drive)) state().current_drive = drive;

@@ -2,7 +2,9 @@
 // A search takes a snapshot of the matching entries; its slot number and serial sit in
 // FindData.reserved, so a caller may copy the record (to save a search across a recursion)
 // and a reused slot is recognised instead of answered wrongly.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -23,7 +25,8 @@ FoundEntry entry_from_stat(const std::string& name, const std::string& host_name
     e.name = name;
     e.attrib = host_attributes(host_name, st.st_mode);
     pack_host_time(int64_t(st.st_mtime), &e.date, &e.time);
-    if (S_ISREG(st.st_mode)) e.size = st.st_size > 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(st.st_size);
+    if (S_ISREG(st.st_mode))
+        e.size = st.st_size > 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(st.st_size);
     return e;
 }
 
@@ -94,13 +97,19 @@ int findfirst(const char* pattern, uint8_t attributes, FindData* data) {
         }
         std::vector<DirName> names;
         if (!list_directory(dir.host, root, names)) return ERR_PATH_NOT_FOUND;
+        // Entries are looked at relative to their directory: the host walks one name, not
+        // the whole path, for each.
+        const int dir_fd = ::open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         for (const DirName& n : names) {
             if (n.outside || !match_pattern(pat, n.dos)) continue;
-            if (::stat((dir.host + "/" + n.host).c_str(), &st) != 0) continue;
+            const int looked = dir_fd >= 0 ? ::fstatat(dir_fd, n.host.c_str(), &st, 0)
+                                           : ::stat((dir.host + "/" + n.host).c_str(), &st);
+            if (looked != 0) continue;
             if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
             FoundEntry e = entry_from_stat(n.dos, n.host, st);
             if (wanted(e.attrib, attributes)) results.push_back(std::move(e));
         }
+        if (dir_fd >= 0) ::close(dir_fd);
     }
     if (results.empty()) return ERR_NO_MORE_FILES;
 
@@ -122,6 +131,15 @@ int findfirst(const char* pattern, uint8_t attributes, FindData* data) {
     data->reserved[1] = uint8_t(slot);
     std::memcpy(&data->reserved[2], &search.serial, sizeof search.serial);
     return deliver(slot, data);
+}
+
+void hold_listings(bool on) {
+    DosState& s = state();
+    s.listings_held = on;
+    if (!on) {
+        s.held_listings.clear();
+        s.held_directories.clear();
+    }
 }
 
 int findnext(FindData* data) {

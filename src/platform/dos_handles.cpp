@@ -32,9 +32,15 @@ namespace {
 int lock_for_share(int fd, int share) {
     int op;
     switch (share) {
-        case SHARE_DENY_WRITE: op = LOCK_SH; break;
-        case SHARE_DENY_NONE: op = LOCK_SH; break;
-        default: op = LOCK_EX; break;  // compat, deny all, deny read
+        case SHARE_DENY_WRITE:
+            op = LOCK_SH;
+            break;
+        case SHARE_DENY_NONE:
+            op = LOCK_SH;
+            break;
+        default:
+            op = LOCK_EX;
+            break;  // compat, deny all, deny read
     }
     while (::flock(fd, op | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
@@ -46,11 +52,15 @@ int lock_for_share(int fd, int share) {
 
 int from_errno(int e) {
     switch (e) {
-        case ENOENT: return ERR_FILE_NOT_FOUND;
-        case ENOTDIR: return ERR_PATH_NOT_FOUND;
+        case ENOENT:
+            return ERR_FILE_NOT_FOUND;
+        case ENOTDIR:
+            return ERR_PATH_NOT_FOUND;
         case EMFILE:
-        case ENFILE: return ERR_TOO_MANY_OPEN;
-        default: return ERR_ACCESS_DENIED;
+        case ENFILE:
+            return ERR_TOO_MANY_OPEN;
+        default:
+            return ERR_ACCESS_DENIED;
     }
 }
 
@@ -116,8 +126,10 @@ int open_host_file(const char* path, int mode, int flags, uint8_t attributes, in
 
 int open_file(const char* path, int mode, int flags, uint8_t attributes, int* handle) {
     int err = open_host_file(path, mode, flags, attributes, handle);
-    if (err == ERR_TOO_MANY_OPEN) failed(err, "too many open files");
-    else if (err == ERR_FUNCTION) failed(err, "invalid open mode");
+    if (err == ERR_TOO_MANY_OPEN)
+        failed(err, "too many open files");
+    else if (err == ERR_FUNCTION)
+        failed(err, "invalid open mode");
     return err;
 }
 

@@ -14,7 +14,9 @@ namespace virda::dos::detail {
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
 
 // The 11-character form of a name or pattern: base padded to 8, extension to 3, a '*'
 // turning the rest of its field into '?'.
@@ -100,14 +102,34 @@ bool fits_8_3(const std::string& name, std::string* upper_name) {
 
 bool list_directory(const std::string& host_dir, const std::string& root,
                     std::vector<DirName>& out) {
+    DosState& s = state();
+    std::string held_key;
+    if (s.listings_held) {
+        held_key = root + '\0' + host_dir;
+        if (auto it = s.held_listings.find(held_key); it != s.held_listings.end()) {
+            out = it->second;
+            return true;
+        }
+    }
+    if (!read_directory(host_dir, root, out)) return false;
+    if (s.listings_held) s.held_listings.emplace(std::move(held_key), out);
+    return true;
+}
+
+bool read_directory(const std::string& host_dir, const std::string& root,
+                    std::vector<DirName>& out) {
     out.clear();
     DIR* dir = opendir(host_dir.c_str());
     if (!dir) return false;
     std::vector<std::string> hosts;
+    // Which entries may be links (only those need a look at where they lead): the type the
+    // listing gives, when the file system gives one.
+    std::set<std::string> maybe_links;
     while (dirent* entry = readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
         hosts.emplace_back(entry->d_name);
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+            maybe_links.insert(entry->d_name);
     }
     closedir(dir);
     // Byte order of host names fixes who keeps a name and who gets which alias, so the
@@ -136,6 +158,7 @@ bool list_directory(const std::string& host_dir, const std::string& root,
             out[i].dos = make_alias(hosts[i], taken);
             taken.insert(out[i].dos);
         }
+        if (!maybe_links.count(hosts[i])) continue;
         std::string full = host_dir + "/" + hosts[i];
         struct stat st;
         if (lstat(full.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {

@@ -51,15 +51,22 @@ int failed(int err, const char* reason) {
 
 const char* reason_from_errno(int e) {
     switch (e) {
-        case ENOENT: return "not found";
+        case ENOENT:
+            return "not found";
         case ENOSPC:
-        case EDQUOT: return "the disk is full";
+        case EDQUOT:
+            return "the disk is full";
         case EACCES:
-        case EPERM: return "permission denied";
-        case EROFS: return "on a read-only file system";
-        case ELOOP: return "a link";
-        case EISDIR: return "a folder";
-        default: return std::strerror(e);
+        case EPERM:
+            return "permission denied";
+        case EROFS:
+            return "on a read-only file system";
+        case ELOOP:
+            return "a link";
+        case EISDIR:
+            return "a folder";
+        default:
+            return std::strerror(e);
     }
 }
 
@@ -96,8 +103,7 @@ int create_temp_beside(const std::string& path, unsigned mode, std::string* temp
         std::snprintf(suffix, sizeof suffix, "%08x", unsigned(random()));
         *temp = dir + "/." + base + "." + suffix;
         // Exclusive and without following: whatever already has the name is left alone.
-        int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        mode);
+        int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -121,10 +127,16 @@ bool place_new_file(const std::string& temp, const std::string& path) {
 
 using namespace detail;
 
-void set_write_room(long bytes) { write_room = bytes; }
+void set_write_room(long bytes) {
+    write_room = bytes;
+}
 
-int last_error() { return last_failure.error; }
-const char* last_error_reason() { return last_failure.reason.c_str(); }
+int last_error() {
+    return last_failure.error;
+}
+const char* last_error_reason() {
+    return last_failure.reason.c_str();
+}
 
 int replace_file(const char* path, const void* data, unsigned size) {
     Resolved r;

@@ -2,6 +2,7 @@
 // State and helpers shared by the pieces of the DOS services (drive table, names, search,
 // handles, streams). Private to src/platform/dos*.cpp.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,30 +11,30 @@
 namespace virda::dos::detail {
 
 constexpr int DRIVE_COUNT = 26;
-constexpr int MAX_HANDLES = 20;     // like FILES=20; 0-4 are the standard devices
+constexpr int MAX_HANDLES = 20;  // like FILES=20; 0-4 are the standard devices
 constexpr int FIRST_FILE_HANDLE = 5;
-constexpr int MAX_SEARCHES = 16;    // abandoned searches beyond this reuse the oldest slot
+constexpr int MAX_SEARCHES = 16;     // abandoned searches beyond this reuse the oldest slot
 constexpr size_t MAX_DIR_PATH = 64;  // DOS limit on a current directory
 
 struct Drive {
     bool present = false;
-    std::string root;               // canonical host directory, no trailing '/'
-    std::vector<std::string> cwd;   // DOS names from the root down
+    std::string root;              // canonical host directory, no trailing '/'
+    std::vector<std::string> cwd;  // DOS names from the root down
 };
 
 struct Handle {
     bool used = false;
     int fd = -1;
-    int access = 0;                 // ACCESS_*
-    bool time_set = false;          // a date/time given by set_file_time, kept at close
+    int access = 0;         // ACCESS_*
+    bool time_set = false;  // a date/time given by set_file_time, kept at close
     uint16_t date = 0, time = 0;
 };
 
 // One directory entry as DOS sees it.
 struct DirName {
-    std::string host;               // name on the host
-    std::string dos;                // 8.3, upper case (the alias when the host name does not fit)
-    bool outside = false;           // a link leading out of the drive: never reachable
+    std::string host;      // name on the host
+    std::string dos;       // 8.3, upper case (the alias when the host name does not fit)
+    bool outside = false;  // a link leading out of the drive: never reachable
 };
 
 struct FoundEntry {
@@ -45,7 +46,7 @@ struct FoundEntry {
 
 struct Search {
     bool used = false;
-    uint32_t serial = 0;            // also stored in FindData.reserved, to spot a reused slot
+    uint32_t serial = 0;  // also stored in FindData.reserved, to spot a reused slot
     uint64_t last_use = 0;
     std::vector<FoundEntry> results;
     size_t next = 0;
@@ -53,23 +54,28 @@ struct Search {
 
 struct DosState {
     Drive drives[DRIVE_COUNT];
-    int current_drive = 2;          // C:
+    int current_drive = 2;  // C:
     Handle handles[MAX_HANDLES];
     Search searches[MAX_SEARCHES];
     uint32_t next_serial = 1;
     uint64_t use_clock = 0;
-    void reset();                   // closes every handle, forgets drives and searches
+    // While a scan holds them, each directory's listing is read once (by its drive root and
+    // host directory), and each host path is looked at once to tell a directory.
+    bool listings_held = false;
+    std::map<std::string, std::vector<DirName>> held_listings;
+    std::map<std::string, bool> held_directories;
+    void reset();  // closes every handle, forgets drives and searches
 };
 DosState& state();
 
 // A DOS path taken apart and found on the host.
 struct Resolved {
-    int drive = 0;                      // 0 = A:
-    std::vector<std::string> parts;     // DOS names from the root (upper case)
-    std::string parent_host;            // host directory holding the last part (or the root)
-    std::string host;                   // host path of the whole path
-    std::string host_name;              // host name of the last part (empty for the root)
-    bool exists = false;                // the last part exists on the host
+    int drive = 0;                   // 0 = A:
+    std::vector<std::string> parts;  // DOS names from the root (upper case)
+    std::string parent_host;         // host directory holding the last part (or the root)
+    std::string host;                // host path of the whole path
+    std::string host_name;           // host name of the last part (empty for the root)
+    bool exists = false;             // the last part exists on the host
 };
 enum class PathUse { existing, maybe_new };
 // Resolves a DOS path. Every directory above the last part must exist; the last part must
@@ -85,8 +91,12 @@ bool valid_name_char(unsigned char c, bool wildcards);
 // True when `name` is a valid DOS 8.3 name (any case); `upper` gets it upper-cased.
 bool fits_8_3(const std::string& name, std::string* upper);
 // Every entry of a host directory with its DOS name, sorted by DOS name; "." and ".." left
-// out. The root is needed to tell links that leave the drive.
+// out. The root is needed to tell links that leave the drive. While listings are held
+// (hold_listings), a directory's listing is read from the host once.
 bool list_directory(const std::string& host_dir, const std::string& root,
+                    std::vector<DirName>& out);
+// The same, always from the host.
+bool read_directory(const std::string& host_dir, const std::string& root,
                     std::vector<DirName>& out);
 // The entry whose DOS name equals `dos_name` (upper case), or null.
 const DirName* find_name(const std::vector<DirName>& names, const std::string& dos_name);

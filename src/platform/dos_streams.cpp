@@ -143,16 +143,29 @@ Stream* fopen(const char* path, const char* mode, int share) {
     char kind = mode[0];
     bool plus = false, binary = false;
     for (const char* m = mode + 1; *m; ++m) {
-        if (*m == '+') plus = true;
-        else if (*m == 'b') binary = true;
-        else if (*m != 't') return nullptr;
+        if (*m == '+')
+            plus = true;
+        else if (*m == 'b')
+            binary = true;
+        else if (*m != 't')
+            return nullptr;
     }
     int access, flags;
     switch (kind) {
-        case 'r': access = plus ? ACCESS_READ_WRITE : ACCESS_READ; flags = OPEN_EXISTING; break;
-        case 'w': access = plus ? ACCESS_READ_WRITE : ACCESS_WRITE; flags = OPEN_CREATE | OPEN_TRUNCATE; break;
-        case 'a': access = plus ? ACCESS_READ_WRITE : ACCESS_WRITE; flags = OPEN_CREATE; break;
-        default: return nullptr;
+        case 'r':
+            access = plus ? ACCESS_READ_WRITE : ACCESS_READ;
+            flags = OPEN_EXISTING;
+            break;
+        case 'w':
+            access = plus ? ACCESS_READ_WRITE : ACCESS_WRITE;
+            flags = OPEN_CREATE | OPEN_TRUNCATE;
+            break;
+        case 'a':
+            access = plus ? ACCESS_READ_WRITE : ACCESS_WRITE;
+            flags = OPEN_CREATE;
+            break;
+        default:
+            return nullptr;
     }
     int handle = -1;
     if (open_file(path, access | (share & 0x70), flags, 0, &handle) != OK) return nullptr;
@@ -230,9 +243,12 @@ int fseek(Stream* s, long offset, int whence) {
 long ftell(Stream* s) {
     if (!s) return -1;
     switch (s->dir) {
-        case Stream::READING: return s->base + long(s->pos);
-        case Stream::WRITING: return s->base + long(s->len);
-        default: return handle_position(s, 0, 1);
+        case Stream::READING:
+            return s->base + long(s->pos);
+        case Stream::WRITING:
+            return s->base + long(s->len);
+        default:
+            return handle_position(s, 0, 1);
     }
 }
 
@@ -293,8 +309,14 @@ int fflush(Stream* s) {
     return settle(s) && !s->error ? 0 : -1;
 }
 
-int feof(Stream* s) { return s && s->eof ? 1 : 0; }
-int ferror(Stream* s) { return s && s->error ? 1 : 0; }
-int fileno(Stream* s) { return s ? s->handle : -1; }
+int feof(Stream* s) {
+    return s && s->eof ? 1 : 0;
+}
+int ferror(Stream* s) {
+    return s && s->error ? 1 : 0;
+}
+int fileno(Stream* s) {
+    return s ? s->handle : -1;
+}
 
 }  // namespace virda::dos

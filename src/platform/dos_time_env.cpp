@@ -93,8 +93,10 @@ int64_t unpack_host_time(uint16_t date, uint16_t time) {
 
 uint8_t host_attributes(const std::string& host_name, unsigned mode) {
     uint8_t a = 0;
-    if (S_ISDIR(mode)) a |= ATTR_DIRECTORY;
-    else a |= ATTR_ARCHIVE;
+    if (S_ISDIR(mode))
+        a |= ATTR_DIRECTORY;
+    else
+        a |= ATTR_ARCHIVE;
     if (!(mode & S_IWUSR)) a |= ATTR_READONLY;
     // Host "dot files" are what DOS would call hidden.
     if (!host_name.empty() && host_name[0] == '.' && host_name != "." && host_name != "..")
@@ -132,8 +134,10 @@ const char* getenv(const char* name) {
 void setenv(const char* name, const char* value) {
     if (!name || !*name) return;
     auto& env = environment();
-    if (value) env[name] = value;
-    else env.erase(name);
+    if (value)
+        env[name] = value;
+    else
+        env.erase(name);
 }
 
 }  // namespace virda::dos

@@ -6,7 +6,7 @@
 namespace virda::platform {
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // An input loop found nothing new and is about to look again. The window host waits

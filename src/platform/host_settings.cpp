@@ -1,4 +1,3 @@
-#include "platform/setting_items.h"
 #include "platform/host_settings.h"
 
 #include <sys/stat.h>
@@ -8,6 +7,7 @@
 
 #include "platform/dos.h"
 #include "platform/interrupts.h"
+#include "platform/setting_items.h"
 
 namespace virda::platform {
 namespace {
@@ -30,8 +30,10 @@ std::string drive_list_fault(const std::string& text) {
         if (item.empty()) continue;
         char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
         if (item.size() < 3 || item[1] != '=' || letter < 'A' || letter > 'Z')
-            return "\"" + item + "\" is not LETTER=DIRECTORY (as in C=/home/me/drawings;D=/mnt/archive)";
-        if (letter == 'Z') return "\"" + item + "\": Z: is the program's own drive (set VIRDA_HOME)";
+            return "\"" + item +
+                   "\" is not LETTER=DIRECTORY (as in C=/home/me/drawings;D=/mnt/archive)";
+        if (letter == 'Z')
+            return "\"" + item + "\": Z: is the program's own drive (set VIRDA_HOME)";
         if (!seen.insert(letter).second) return std::string(1, letter) + ": is given twice";
         if (kind_of(item.substr(2)) != Kind::directory)
             return "\"" + item + "\": " + item.substr(2) + " is not a directory";
@@ -43,8 +45,7 @@ std::string fault_of(const char* name, const std::string& value) {
     const std::string n = name;
     if (n == "VIRDA_DRIVES") return drive_list_fault(value);
     if (n == "VIRDA_RESIDENT") return irq::resident_list_fault(value.c_str());
-    if (n == "VIRDA_TRACE")
-        return value == "1" || value == "0" ? "" : "use 1 (on) or 0 (off)";
+    if (n == "VIRDA_TRACE") return value == "1" || value == "0" ? "" : "use 1 (on) or 0 (off)";
     if (n == "VIRDA_COM1" || n == "VIRDA_COM2") {
         Kind k = kind_of(value);
         if (k == Kind::missing) return "no such device";

@@ -1,4 +1,3 @@
-#include "platform/setting_items.h"
 #include "platform/interrupts.h"
 
 #include <signal.h>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/setting_items.h"
 
 namespace virda::irq {
 namespace {
@@ -103,7 +103,8 @@ std::string resident_list_fault(const char* list) {
     for (const std::string& item : platform::setting_items(text, ',', true)) {
         size_t at = item.find('@');
         if (at == std::string::npos || at == 0 || at + 1 >= item.size())
-            return "\"" + item + "\" is not NAME@HEX (as in adi-display@7A), and the list is not none";
+            return "\"" + item +
+                   "\" is not NAME@HEX (as in adi-display@7A), and the list is not none";
         std::string name = item.substr(0, at);
         std::string number_text = item.substr(at + 1);
         char* end = nullptr;

@@ -9,7 +9,9 @@ namespace virda::bios {
 inline namespace key_codes {
 
 constexpr uint16_t KEY_ESC = 0x011B, KEY_ENTER = 0x1C0D, KEY_TAB = 0x0F09, KEY_BKSP = 0x0E08,
-                   KEY_SPACE = 0x3920, KEY_CTRL_C = 0x2E03;
+                   KEY_SPACE = 0x3920;
+constexpr uint16_t KEY_CTRL_C = 0x2E03, KEY_CTRL_D = 0x2004, KEY_CTRL_N = 0x310E,
+                   KEY_CTRL_P = 0x1910, KEY_CTRL_V = 0x2F16;
 constexpr uint16_t KEY_INS = 0x5200, KEY_DEL = 0x5300, KEY_HOME = 0x4700, KEY_END = 0x4F00,
                    KEY_PGUP = 0x4900, KEY_PGDN = 0x5100, KEY_UP = 0x4800, KEY_DOWN = 0x5000,
                    KEY_LEFT = 0x4B00, KEY_RIGHT = 0x4D00;
@@ -18,8 +20,8 @@ constexpr uint16_t KEY_F1 = 0x3B00, KEY_F2 = 0x3C00, KEY_F3 = 0x3D00, KEY_F4 = 0
                    KEY_F9 = 0x4300, KEY_F10 = 0x4400;
 
 // The characters (low bytes) that input loops test on their own.
-constexpr uint8_t CHAR_BELL = 0x07, CHAR_BACKSPACE = 0x08, CHAR_LINE_FEED = 0x0A,
-                  CHAR_ENTER = 0x0D, CHAR_ESC = 0x1B;
+constexpr uint8_t CHAR_BELL = 0x07, CHAR_BACKSPACE = 0x08, CHAR_LINE_FEED = 0x0A, CHAR_ENTER = 0x0D,
+                  CHAR_ESC = 0x1B;
 // The low byte of a key without a character: 0, or 0xE0 for the grey keys of an extended
 // keyboard.
 constexpr uint8_t CHAR_NONE = 0x00, CHAR_EXTENDED = 0xE0;
@@ -35,8 +37,12 @@ constexpr uint16_t letter_key(char letter) {
     return static_cast<uint16_t>(LETTER_SCAN[index] << 8 | static_cast<uint8_t>(letter));
 }
 
-constexpr uint8_t scan_code(uint16_t key) { return static_cast<uint8_t>(key >> 8); }
-constexpr uint8_t char_code(uint16_t key) { return static_cast<uint8_t>(key & 0xFF); }
+constexpr uint8_t scan_code(uint16_t key) {
+    return static_cast<uint8_t>(key >> 8);
+}
+constexpr uint8_t char_code(uint16_t key) {
+    return static_cast<uint8_t>(key & 0xFF);
+}
 
 }  // namespace key_codes
 }  // namespace virda::bios

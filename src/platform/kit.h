@@ -24,7 +24,8 @@ struct Port {
     int16_t pen_x = 0, pen_y = 0;
     uint8_t pen_colour = 15, back_colour = 0;
     uint8_t write_mode = 0;  // 0 replace, 2 exclusive-or (others act as replace)
-    const uint8_t* font = nullptr;  // the kit's copy of a loaded .FNT image; null: the kit's current font
+    const uint8_t* font =
+        nullptr;  // the kit's copy of a loaded .FNT image; null: the kit's current font
 };
 
 // ---- Modes ------------------------------------------------------------------------------
@@ -32,7 +33,7 @@ struct Port {
 struct Mode {
     int id;  // display id of VIRDA.DEV (0 = nothing chosen: 640x480)
     int width, height;
-    int bits_per_pixel;   // 1 or 4
+    int bits_per_pixel;              // 1 or 4
     int x_resolution, y_resolution;  // device_resolution figures
 };
 // The kit's mode for a display id (unknown ids give the 640x480 mode).
@@ -90,8 +91,8 @@ void set_rect(Rect* r, int16_t left, int16_t top, int16_t right, int16_t bottom)
 void set_point(Point* p, int16_t x, int16_t y);
 int point_in_rect(const Point* p, const Rect* r);
 int rects_overlap(const Rect* a, const Rect* b, Rect* out);  // out = the intersection
-void erase_rect(const Rect* r);   // background colour
-void paint_rect(const Rect* r);   // pen colour, write mode
+void erase_rect(const Rect* r);                              // background colour
+void paint_rect(const Rect* r);                              // pen colour, write mode
 void frame_rect(const Rect* r);
 void invert_rect(const Rect* r);  // colour index ^ colour_mask
 void frame_round_rect(const Rect* r, int width, int height);

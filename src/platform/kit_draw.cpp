@@ -1,7 +1,7 @@
 // Pixels, lines, rectangles and rounded rectangles in the current port.
 #include <algorithm>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 #include "platform/kit.h"

@@ -6,9 +6,15 @@
 
 namespace virda {
 
-inline uint16_t le_u16(const uint8_t* b) { return static_cast<uint16_t>(b[0] | b[1] << 8); }
-inline int16_t le_i16(const uint8_t* b) { return static_cast<int16_t>(le_u16(b)); }
-inline uint32_t le_u24(const uint8_t* b) { return le_u16(b) | static_cast<uint32_t>(b[2]) << 16; }
+inline uint16_t le_u16(const uint8_t* b) {
+    return static_cast<uint16_t>(b[0] | b[1] << 8);
+}
+inline int16_t le_i16(const uint8_t* b) {
+    return static_cast<int16_t>(le_u16(b));
+}
+inline uint32_t le_u24(const uint8_t* b) {
+    return le_u16(b) | static_cast<uint32_t>(b[2]) << 16;
+}
 inline uint32_t le_u32(const uint8_t* b) {
     return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
            static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;

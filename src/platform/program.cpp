@@ -1,7 +1,7 @@
 #include "platform/program.h"
 
-#include <cstdio>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/entity_attributes.h"
-#include "render/render_tables.h"
 #include "geometry/view.h"
 #include "geometry/viewport.h"
 #include "render/draw_ops.h"
+#include "render/entity_attributes.h"
 #include "render/lines.h"
 #include "render/render_state.h"
+#include "render/render_tables.h"
 #include "render/transforms.h"
 
 namespace virda {

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 
-#include "render/entity_attributes.h"
-#include "render/render_tables.h"
 #include "geometry/view.h"
 #include "geometry/viewport.h"
 #include "render/draw_ops.h"
+#include "render/entity_attributes.h"
 #include "render/fill.h"
 #include "render/render_state.h"
+#include "render/render_tables.h"
 #include "services/shell_state.h"
 
 namespace virda {
@@ -172,7 +172,8 @@ int linetype_query(double* pattern_pixels, double* unit_length) {
 }  // namespace
 
 LinetypeRecord* current_linetype() {
-    if (!render_tables.linetypes || current_entity.entity_linetype >= render_tables.linetype_count) {
+    if (!render_tables.linetypes ||
+        current_entity.entity_linetype >= render_tables.linetype_count) {
         return nullptr;
     }
     return &render_tables.linetypes[current_entity.entity_linetype];

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "render/render_tables.h"
 #include "geometry/viewport.h"
 #include "platform/dos.h"
 #include "platform/little_endian.h"
 #include "platform/program.h"
+#include "render/render_tables.h"
 
 namespace virda {
 
@@ -247,7 +247,8 @@ double font_scale(uint8_t style) {
 
 uint32_t shape_offset(uint8_t style, int shape) {
     uint32_t v = 0;
-    if (render_tables.styles && style < render_tables.style_count && shape >= 0 && shape < SHAPE_COUNT) {
+    if (render_tables.styles && style < render_tables.style_count && shape >= 0 &&
+        shape < SHAPE_COUNT) {
         std::memcpy(&v, render_tables.styles[style].font_data + SCALE_BYTES + 4 * shape, 4);
     }
     return v;
@@ -281,7 +282,8 @@ int open_font(uint8_t style) {
 
 int read_shape_bytes(int shape, uint8_t* out, int size) {
     uint8_t style = shx.loaded_style;
-    if (style == NO_LOADED_STYLE || !render_tables.styles || style >= render_tables.style_count) return 0;
+    if (style == NO_LOADED_STYLE || !render_tables.styles || style >= render_tables.style_count)
+        return 0;
     StyleRecord& s = render_tables.styles[style];
     uint32_t offset = shape_offset(style, shape);
     if (!s.font_file || offset == 0 || size <= 0) return 0;

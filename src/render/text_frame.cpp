@@ -1,11 +1,11 @@
 #include "render/text_frame.h"
 
 #include "display/line.h"
-#include "render/entity_attributes.h"
 #include "geometry/inserts.h"
 #include "geometry/vector.h"
 #include "geometry/view.h"
 #include "render/arcs.h"
+#include "render/entity_attributes.h"
 #include "render/lines.h"
 #include "render/text_draw.h"
 

@@ -2,12 +2,12 @@
 #include <cstring>
 #include <vector>
 
-#include "render/render_tables.h"
 #include "geometry/inserts.h"
 #include "geometry/viewport.h"
 #include "render/arcs.h"
 #include "render/draw_ops.h"
 #include "render/lines.h"
+#include "render/render_tables.h"
 #include "render/shx_font.h"
 #include "render/text_draw.h"
 #include "render/text_frame.h"
@@ -77,7 +77,8 @@ void shape_arc(double cx, double cy, double radius, double start, double sweep, 
     }
     if (pen_down) {
         ArcGeometry arc{.cx = cx, .cy = cy, .radius = radius, .start = start, .sweep = sweep};
-        draw_arc_plain(s.colour, arc, true, clockwise ? ArcReturn::start_point : ArcReturn::end_point);
+        draw_arc_plain(s.colour, arc, true,
+                       clockwise ? ArcReturn::start_point : ArcReturn::end_point);
         s.pen_x = arc.cx;
         s.pen_y = arc.cy;
         return;
@@ -152,8 +153,11 @@ void bulge_arc(int dx, int dy, int bulge_byte, bool pen_down) {
         if (y1 < y0) a = TWO_PI - a;
         double centre_dir = bulge > 0 ? a + w : a - w;
         double start = bulge > 0 ? PI + (a + w) : a + w;
-        ArcGeometry arc{.cx = x0 + r * std::cos(centre_dir), .cy = y0 + r * std::sin(centre_dir),
-                        .radius = r, .start = start, .sweep = 2 * h};
+        ArcGeometry arc{.cx = x0 + r * std::cos(centre_dir),
+                        .cy = y0 + r * std::sin(centre_dir),
+                        .radius = r,
+                        .start = start,
+                        .sweep = 2 * h};
         draw_ops.draw_arc(s.colour, arc, true, ArcReturn::none);
     }
     s.pen_x = x1;

@@ -1,7 +1,7 @@
 #include "render/transforms.h"
 
-#include "render/entity_attributes.h"
 #include "geometry/vector.h"
+#include "render/entity_attributes.h"
 
 namespace virda {
 

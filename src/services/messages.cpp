@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "services/text_boxes.h"
 #include "platform/bios.h"
-#include "platform/key_codes.h"
 #include "platform/console.h"
+#include "platform/key_codes.h"
 #include "platform/program.h"
 #include "services/shell_state.h"
+#include "services/text_boxes.h"
 
 namespace virda {
 
@@ -31,7 +31,9 @@ int centred_column(const char* line) {
 
 }  // namespace
 
-void set_graphics_message_box(GraphicsMessageBox box) { shell.graphics_box = box; }
+void set_graphics_message_box(GraphicsMessageBox box) {
+    shell.graphics_box = box;
+}
 
 int message_pair(const char* line1, const char* line2) {
     platform::trace("message: %s / %s", line1, line2);
@@ -63,9 +65,13 @@ int key_check() {
     return 1;
 }
 
-void flush_keyboard() { bios::flush_keyboard(); }
+void flush_keyboard() {
+    bios::flush_keyboard();
+}
 
-void beep() { bios::speaker(150, 40); }
+void beep() {
+    bios::speaker(150, 40);
+}
 
 void program_file_path(char* dest, const char* name) {
     std::strcpy(dest, shell.program_dir);

@@ -2,17 +2,21 @@
 
 #include <cstring>
 
+#include "services/line_editor.h"
 #include "services/text_boxes.h"
 
 namespace virda {
 
 ShellState shell;
 
-void reset_shell_state() { shell = ShellState{}; }
+void reset_shell_state() {
+    shell = ShellState{};
+}
 
 void reset_services() {
     reset_shell_state();
     reset_text_boxes();
+    set_prompt_line(nullptr);
 }
 
 void compute_program_dir(const char* program_path, char* program_dir, int size) {

@@ -13,7 +13,7 @@
 
 namespace virda {
 
-constexpr int PROGRAM_DIR_SIZE = 81;   // up to 80 characters and the terminator
+constexpr int PROGRAM_DIR_SIZE = 81;  // up to 80 characters and the terminator
 constexpr int CURRENT_PATH_SIZE = 81;
 // The program's directory and an 8.3 name in it (program_file_path).
 constexpr int PROGRAM_FILE_PATH_SIZE = PROGRAM_DIR_SIZE + dos::NAME_SIZE;
@@ -23,13 +23,13 @@ using GraphicsMessageBox = int (*)(const char* line1, const char* line2);
 using ShellHook = void (*)();
 
 struct ShellState {
-    const char* program_path = "";          // argv[0]; the configuration menu receives it
-    char program_dir[PROGRAM_DIR_SIZE] = {};  // ends in one backslash, or empty
+    const char* program_path = "";              // argv[0]; the configuration menu receives it
+    char program_dir[PROGRAM_DIR_SIZE] = {};    // ends in one backslash, or empty
     irq::Handler saved_break_vector = nullptr;  // interrupt 0x23 as found at start
-    volatile uint16_t break_requested = 0;  // set by the Ctrl-Break hook and by Ctrl-C
-    uint8_t graphics_active = 0;            // the viewer's graphics screen is up
-    uint8_t current_drive = 3;              // 1 = A:
-    uint16_t saved_cursor_shape = 0x0607;   // BIOS cursor shape at start
+    volatile uint16_t break_requested = 0;      // set by the Ctrl-Break hook and by Ctrl-C
+    uint8_t graphics_active = 0;                // the viewer's graphics screen is up
+    uint8_t current_drive = 3;                  // 1 = A:
+    uint16_t saved_cursor_shape = 0x0607;       // BIOS cursor shape at start
     // The directory of the file manager without drive ("\" for the root, "" for the
     // current directory of the drive); the catalogue appends directory names at its end.
     char current_path[CURRENT_PATH_SIZE] = {};
@@ -47,7 +47,7 @@ struct ShellState {
 extern ShellState shell;
 void reset_shell_state();
 // The services as a whole: this record (hooks included) and the text boxes.
-void reset_services();
+void reset_services();  // the line editor's prompt-line hook too
 
 // program_dir from the program's path: cut at the last backslash, end in exactly one
 // backslash; a path without a backslash gives "" (the current directory). At most 80

@@ -24,7 +24,9 @@ struct BoxState {
 };
 BoxState box;
 
-int box_left(int width) { return (bios::TEXT_COLUMNS - width) / 2; }
+int box_left(int width) {
+    return (bios::TEXT_COLUMNS - width) / 2;
+}
 
 void draw_row(int row, uint8_t left, uint8_t fill, uint8_t right, int width) {
     con::gotoxy(1, row);
@@ -90,6 +92,8 @@ void close_box(int width, int height) {
     con::textattr(0x0F);
 }
 
-void reset_text_boxes() { box = BoxState{}; }
+void reset_text_boxes() {
+    box = BoxState{};
+}
 
 }  // namespace virda

@@ -27,18 +27,18 @@ void digitizer_close() {
 
 void start_pointer_device() {
     switch (config_state.device.pointer_kind) {
-    case POINTER_DIGITIZER:
-        digitizer_open();
-        // Divisors (10, 10) are set here once pointer input exists.
-        break;
-    case POINTER_TABLET_COM1:
-    case POINTER_TABLET_COM2:
-        // The serial tablet needs the UART, which is not there yet: it cannot answer.
-        fatal_error("Error initializing tablet.  Check connections.");
-    default:
-        display_ops.start_mouse(config_state.device.input_device);
-        display_ops.scale_mouse(24, 16);
-        break;
+        case POINTER_DIGITIZER:
+            digitizer_open();
+            // Divisors (10, 10) are set here once pointer input exists.
+            break;
+        case POINTER_TABLET_COM1:
+        case POINTER_TABLET_COM2:
+            // The serial tablet needs the UART, which is not there yet: it cannot answer.
+            fatal_error("Error initializing tablet.  Check connections.");
+        default:
+            display_ops.start_mouse(config_state.device.input_device);
+            display_ops.scale_mouse(24, 16);
+            break;
     }
 }
 

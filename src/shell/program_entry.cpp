@@ -2,7 +2,6 @@
 
 #include "config/device_config.h"
 #include "display/display_ops.h"
-#include "files/banner.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/interrupts.h"
@@ -11,9 +10,10 @@
 #include "render/render_state.h"
 #include "render/shx_font.h"
 #include "services/messages.h"
+#include "services/shell_state.h"
+#include "shell/file_manager_passes.h"
 #include "shell/pointer_start.h"
 #include "shell/program_state.h"
-#include "services/shell_state.h"
 #include "shell/start_up.h"
 
 namespace virda {
@@ -22,7 +22,9 @@ namespace {
 
 constexpr int BREAK_INTERRUPT = 0x23;
 
-void break_hook(irq::Registers&) { shell.break_requested = 1; }
+void break_hook(irq::Registers&) {
+    shell.break_requested = 1;
+}
 
 // Normal end: the text screen as at start, then the Ctrl-Break vector put back.
 int leave_program(int status) {
@@ -62,9 +64,7 @@ int program_main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (take_drive_argument(argv[i])) break;
 
-    // The file manager passes run here; until they exist, the banner and one key.
-    show_banner();
-    bios::read_key();
+    run_file_manager(argc, argv);
     return leave_program(0);
 }
 

@@ -1,9 +1,11 @@
 #include "shell/program_state.h"
 
+#include "catalogue/catalogue.h"
 #include "config/device_config.h"
-#include "display/display_state.h"
 #include "display/display_ops.h"
+#include "display/display_state.h"
 #include "dwg/drawing.h"
+#include "files/files_state.h"
 #include "geometry/geometry_state.h"
 #include "render/render_state.h"
 #include "render/shx_font.h"
@@ -21,8 +23,10 @@ void reset_program_state() {
     reset_display();
     reset_render();
     reset_dwg();
+    reset_catalogue();
     reset_config();
     reset_viewer();
+    reset_files();
     reset_start_up();
 
     // The calls that run upward. The viewer installs its graphics message box when its

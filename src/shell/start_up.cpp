@@ -11,27 +11,31 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/program.h"
-#include "shell/direct_view.h"
 #include "services/messages.h"
 #include "services/shell_state.h"
+#include "shell/direct_view.h"
 
 namespace virda {
 
 StartUpSettings start_up;
 
-void reset_start_up() { start_up = StartUpSettings{}; }
+void reset_start_up() {
+    start_up = StartUpSettings{};
+}
 
 namespace {
 
 constexpr int NAME_SIZE = 128;
 
 void upper_case(char* text) {
-    for (; *text; ++text) *text = static_cast<char>(std::toupper(static_cast<unsigned char>(*text)));
+    for (; *text; ++text)
+        *text = static_cast<char>(std::toupper(static_cast<unsigned char>(*text)));
 }
 
 bool equals_ignoring_case(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
-        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
+        if (std::toupper(static_cast<unsigned char>(*a)) !=
+            std::toupper(static_cast<unsigned char>(*b)))
             return false;
     return *a == *b;
 }
@@ -44,8 +48,12 @@ size_t name_part_length(const char* name) {
     return std::strlen(name);
 }
 
-bool is_switch(const char* arg) { return arg[0] == '/'; }
-bool is_bare_drive(const char* arg) { return std::strlen(arg) == 2 && arg[1] == ':'; }
+bool is_switch(const char* arg) {
+    return arg[0] == '/';
+}
+bool is_bare_drive(const char* arg) {
+    return std::strlen(arg) == 2 && arg[1] == ':';
+}
 
 // Reads the configuration file when it opens; 0 when there is none or it is damaged (said
 // so first; the configuration menu then shows what it holds, to be saved whole).
@@ -121,12 +129,13 @@ int is_directory(const char* path) {
     upper_case(upper);
     // Remember the directory of the drive the path names, so that it is put back too.
     int drive = 0;
-    if (upper[0] && upper[1] == ':' && upper[0] >= 'A' && upper[0] <= 'Z') drive = upper[0] - 'A' + 1;
+    if (upper[0] && upper[1] == ':' && upper[0] >= 'A' && upper[0] <= 'Z')
+        drive = upper[0] - 'A' + 1;
     char saved[84];
     char directory[70] = {};
     if (dos::getcurdir(drive, directory) != 0) return 0;
-    std::snprintf(saved, sizeof saved, "%c:\\%s",
-                  'A' + (drive ? drive - 1 : dos::get_drive()), directory);
+    std::snprintf(saved, sizeof saved, "%c:\\%s", 'A' + (drive ? drive - 1 : dos::get_drive()),
+                  directory);
     if (dos::chdir(upper) != 0) return 0;
     dos::chdir(saved);
     return 1;
@@ -165,11 +174,10 @@ int take_directory_argument(const char* arg, char* drive_text) {
         // A name (or a path) below the current directory of the drive.
         char directory[70] = {};
         if (dos::getcurdir(shell.current_drive, directory) != 0) return 0;
-        written = std::snprintf(path, sizeof path, "\\%s%s%s", directory, directory[0] ? "\\" : "",
-                                rest);
+        written =
+            std::snprintf(path, sizeof path, "\\%s%s%s", directory, directory[0] ? "\\" : "", rest);
     }
-    if (written < 0 || written >= static_cast<int>(sizeof path) ||
-        written + 2 >= DRIVE_TEXT_SIZE)
+    if (written < 0 || written >= static_cast<int>(sizeof path) || written + 2 >= DRIVE_TEXT_SIZE)
         return 0;
 
     std::snprintf(shell.current_path, sizeof shell.current_path, "%s", path);

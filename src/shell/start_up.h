@@ -14,10 +14,10 @@ constexpr int DRIVE_TEXT_SIZE = 84;   // drive letter, colon and a path from the
 enum FileKind { FILE_DRAWING = 0, FILE_SLIDE = 1 };
 
 struct StartUpSettings {
-    char config_path[96] = {};     // program_dir followed by "VIRDADEV.CFG"
-    uint8_t started_from_acad = 0;  // "/ACAD"
-    char reconfigure = '1';         // '0' with "/RECONFIG"
-    uint16_t command_line_view = 0; // a file named on the command line is being viewed
+    char config_path[96] = {};              // program_dir followed by "VIRDADEV.CFG"
+    uint8_t started_from_acad = 0;          // "/ACAD"
+    char reconfigure = '1';                 // '0' with "/RECONFIG"
+    uint16_t command_line_view = 0;         // a file named on the command line is being viewed
     char view_names[VIEW_NAMES_SIZE] = {};  // name and extension of the file to view
     // Where the catalogue appends directory names in current_path (its end, or the last
     // backslash of a directory argument), and the label a directory argument gives the

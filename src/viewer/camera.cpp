@@ -10,8 +10,8 @@
 #include "dwg/extents.h"
 #include "geometry/fit.h"
 #include "geometry/viewport.h"
-#include "platform/key_codes.h"
 #include "platform/bios.h"
+#include "platform/key_codes.h"
 #include "platform/program.h"
 #include "services/messages.h"
 #include "viewer/pointer.h"
@@ -79,9 +79,9 @@ CameraLayout camera_layout(const Rect& in) {
 }
 
 const CameraPreset CAMERA_PRESETS[9] = {
-    {"", 3 * PI / 4, false},  {"LEFT", PI, false},     {"", -3 * PI / 4, false},
-    {"BACK", PI / 2, false},  {"PLAN", 0, true},       {"FRNT", -PI / 2, false},
-    {"", PI / 4, false},      {"RGHT", 0, false},      {"", -PI / 4, false},
+    {"", 3 * PI / 4, false}, {"LEFT", PI, false}, {"", -3 * PI / 4, false},
+    {"BACK", PI / 2, false}, {"PLAN", 0, true},   {"FRNT", -PI / 2, false},
+    {"", PI / 4, false},     {"RGHT", 0, false},  {"", -PI / 4, false},
 };
 
 void format_degrees(double radians, char* out, int size) {
@@ -165,7 +165,8 @@ bool camera_dialog() {
     draw_label(adi ? "Latitude" : "LATITUDE", inner.left + l.c / 2, line + l.r - 2);
     show_value(&l.longitude, longitude);
     show_value(&l.latitude, latitude);
-    for (int i = 0; i < 9; ++i) draw_button(&l.cells[i], CAMERA_PRESETS[i].label, v.text_char_width, 1);
+    for (int i = 0; i < 9; ++i)
+        draw_button(&l.cells[i], CAMERA_PRESETS[i].label, v.text_char_width, 1);
 
     const Port port = display_ops.current_port();
     const PortState at_open = display_ops.port_state(port);
@@ -231,10 +232,9 @@ bool camera_dialog() {
     double nx = 0, ny = 0, nz = 0;
     direction_from_angles(longitude, latitude, &nx, &ny, &nz);
     close_popup();
-    const bool changed = std::fabs(nx - ox) > SAME_DIRECTION || std::fabs(ny - oy) > SAME_DIRECTION ||
-                         std::fabs(nz - oz) > SAME_DIRECTION;
-    if (changed)
-        fit_view_to_drawing(nx, ny, nz);
+    const bool changed = std::fabs(nx - ox) > SAME_DIRECTION ||
+                         std::fabs(ny - oy) > SAME_DIRECTION || std::fabs(nz - oz) > SAME_DIRECTION;
+    if (changed) fit_view_to_drawing(nx, ny, nz);
     if (!changed || viewport_count <= 1) display_ops.show_pointer();
     return changed;
 }

@@ -31,8 +31,10 @@ Rect rect_of(const Viewport& vp) {
 void frame_viewport(int colour) {
     const ViewerScreen& v = viewer_screen;
     if (display_state.dark_on_light) {
-        if (colour == 7) colour = 0;
-        else if (colour == 0) colour = 7;
+        if (colour == 7)
+            colour = 0;
+        else if (colour == 0)
+            colour = 7;
     }
     set_drawing_port();
     display_ops.clip_rect(&v.drawing_area);

@@ -7,7 +7,7 @@ namespace virda {
 
 inline constexpr int MENU_LABEL_COUNT = 4;
 inline constexpr const char* MENU_LABELS[MENU_LABEL_COUNT] = {" ESC ", " FILES ", " OPTIONS ",
-                                                             " UTILITY "};
+                                                              " UTILITY "};
 // Entries of the bar; the last one has no label and opens the drawing information.
 enum MenuEntry : int { ENTRY_ESC = 0, ENTRY_FILES, ENTRY_OPTIONS, ENTRY_UTILITY, ENTRY_INFO };
 

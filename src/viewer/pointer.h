@@ -15,8 +15,8 @@ inline constexpr int16_t EVENT_PICK = 4;    // the pick button
 // kit's pointer position is taken over when it differs from (x, y), and the event is the
 // button state as read; a poll that finds neither motion nor a button gives EVENT_NONE, so
 // that a waiting loop can yield instead of spinning. clamp: the position is then limited
-// to the drawing area (pointer_clamp; the mouse has the kit's limits instead). Devices other than the mouse report EVENT_NONE for
-// now.
+// to the drawing area (pointer_clamp; the mouse has the kit's limits instead). Devices other than
+// the mouse report EVENT_NONE for now.
 void pointer_poll(int16_t& x, int16_t& y, int16_t& event, bool clamp);
 
 // Limits a position to the viewer's drawing area (screen pixels): left and right edges,

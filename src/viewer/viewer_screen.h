@@ -18,7 +18,8 @@ inline constexpr const char* FONT_ERROR_TEXT = "Error loading font files.";
 struct Layout {
     uint8_t cells[4][4];
 };
-inline constexpr Layout LAYOUT_WHOLE_AREA = {{{0, 0, 2, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}};
+inline constexpr Layout LAYOUT_WHOLE_AREA = {
+    {{0, 0, 2, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}};
 
 // Graphics on, the layout values, the menu bar with its four labels, the framed drawing
 // area, layout 1 (one viewport over the whole drawing area) and the pointer hidden; sets

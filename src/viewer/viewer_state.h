@@ -24,8 +24,8 @@ struct ViewerScreen {
     int16_t label_char_width = 8;  // width of "W" in the menu font
     // Entry k of the menu bar spans menu_bounds[k] to menu_bounds[k + 1].
     int16_t menu_bounds[MENU_ENTRIES + 1] = {};
-    Rect drawing_area{0, 0, 0, 0};       // drawing_port coordinates, inside the frame
-    int16_t cursor_step = 12;            // pixels moved by one arrow key
+    Rect drawing_area{0, 0, 0, 0};  // drawing_port coordinates, inside the frame
+    int16_t cursor_step = 12;       // pixels moved by one arrow key
     // 1 while a pull-down or a list is open (97 and 98: a page up or down was asked for).
     uint8_t list_mode = 0;
     bool viewport_maximized = false;

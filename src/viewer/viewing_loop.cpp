@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "catalogue/catalogue.h"
 #include "config/device_config.h"
 #include "display/display_ops.h"
 #include "display/display_state.h"
@@ -41,11 +42,16 @@ struct MenuLetter {
     int16_t command;
 };
 constexpr MenuLetter MENU_LETTERS[] = {
-    {letter_key('F'), letter_key('f'), COMMAND_FILES},  {letter_key('O'), letter_key('o'), COMMAND_OPTIONS},
-    {letter_key('U'), letter_key('u'), COMMAND_UTILITY}, {letter_key('I'), letter_key('i'), COMMAND_INFO},
-    {letter_key('C'), letter_key('c'), COMMAND_CAMERA}, {letter_key('B'), letter_key('b'), COMMAND_BLOCKS},
-    {letter_key('L'), letter_key('l'), COMMAND_LAYERS}, {letter_key('P'), letter_key('p'), COMMAND_PLOT},
-    {letter_key('N'), letter_key('n'), COMMAND_PRINT},  {letter_key('V'), letter_key('v'), COMMAND_VPORTS},
+    {letter_key('F'), letter_key('f'), COMMAND_FILES},
+    {letter_key('O'), letter_key('o'), COMMAND_OPTIONS},
+    {letter_key('U'), letter_key('u'), COMMAND_UTILITY},
+    {letter_key('I'), letter_key('i'), COMMAND_INFO},
+    {letter_key('C'), letter_key('c'), COMMAND_CAMERA},
+    {letter_key('B'), letter_key('b'), COMMAND_BLOCKS},
+    {letter_key('L'), letter_key('l'), COMMAND_LAYERS},
+    {letter_key('P'), letter_key('p'), COMMAND_PLOT},
+    {letter_key('N'), letter_key('n'), COMMAND_PRINT},
+    {letter_key('V'), letter_key('v'), COMMAND_VPORTS},
 };
 
 constexpr uint8_t LIST_PAGE_UP = 97, LIST_PAGE_DOWN = 98;
@@ -270,7 +276,7 @@ struct Tracker {
             return;
         }
         char name[VIEWPORT_NAME_SIZE];
-        if (!neighbour_in_directory(vp.directory, vp.file_name, forward, name)) {
+        if (!neighbour_file(vp.file_name, forward, vp.directory, name)) {
             beep();
             return;
         }
@@ -394,16 +400,33 @@ void translate_viewer_key(int16_t& x, int16_t& y, int16_t& event, int16_t& key, 
     const int right = origin_x() + v.drawing_area.right;
     const int bottom = origin_y() + v.drawing_area.bottom;
     switch (code) {
-        case KEY_ESC: key = COMMAND_LEAVE; return;
-        case KEY_F1: case KEY_F2: case KEY_F3: case KEY_F4:
+        case KEY_ESC:
+            key = COMMAND_LEAVE;
+            return;
+        case KEY_F1:
+        case KEY_F2:
+        case KEY_F3:
+        case KEY_F4:
             key = static_cast<int16_t>(COMMAND_VIEWPORT_1 + ((code >> 8) - (KEY_F1 >> 8)));
             return;
-        case KEY_F5: key = COMMAND_MAXIMIZE; return;
-        case KEY_F7: key = COMMAND_PREVIOUS_FILE; return;
-        case KEY_F8: key = COMMAND_NEXT_FILE; return;
-        case KEY_ENTER: event = EVENT_PICK; return;
-        case KEY_HOME: event = EVENT_SECOND; return;
-        case KEY_CTRL_C: brk = true; return;
+        case KEY_F5:
+            key = COMMAND_MAXIMIZE;
+            return;
+        case KEY_F7:
+            key = COMMAND_PREVIOUS_FILE;
+            return;
+        case KEY_F8:
+            key = COMMAND_NEXT_FILE;
+            return;
+        case KEY_ENTER:
+            event = EVENT_PICK;
+            return;
+        case KEY_HOME:
+            event = EVENT_SECOND;
+            return;
+        case KEY_CTRL_C:
+            brk = true;
+            return;
         case KEY_UP:
             y = clamp16(y - (in_list ? v.text_line_height : v.cursor_step));
             event = EVENT_MOVED;
@@ -681,65 +704,6 @@ void view_files(const char (*names)[dos::NAME_SIZE], int count) {
     platform::shown_file(nullptr);
     frame_viewport(FRAME_NORMAL);
     leave_viewer_screen();
-}
-
-// ---- Neighbouring files ----------------------------------------------------------------------
-
-namespace {
-
-// A file's place in the catalogue's name order: the name before the "." as a byte string,
-// and a drawing before a slide of the same name (the extension's last letter: G a drawing).
-struct CatalogueKey {
-    char name[VIEWPORT_NAME_SIZE] = "";
-    int slide = 0;
-};
-
-CatalogueKey catalogue_key(const char* file_name) {
-    CatalogueKey k;
-    const char* dot = std::strchr(file_name, '.');
-    size_t n = dot ? static_cast<size_t>(dot - file_name) : std::strlen(file_name);
-    if (n >= sizeof k.name) n = sizeof k.name - 1;
-    std::memcpy(k.name, file_name, n);
-    k.name[n] = '\0';
-    const size_t length = std::strlen(file_name);
-    k.slide = length > 0 && file_name[length - 1] != 'G' && file_name[length - 1] != 'g';
-    return k;
-}
-
-int compare_keys(const CatalogueKey& a, const CatalogueKey& b) {
-    const int c = std::strcmp(a.name, b.name);
-    return c != 0 ? c : a.slide - b.slide;
-}
-
-}  // namespace
-
-int neighbour_in_directory(const char* directory, const char* name, bool forward, char* out) {
-    // The kinds the file filter lets into the catalogue: 0 drawings, 1 slides, 2 both.
-    const uint8_t filter = config_state.device.file_filter;
-    const char* const patterns[2] = {filter == 1 ? nullptr : "*.DWG", filter == 0 ? nullptr : "*.SLD"};
-    const CatalogueKey from = catalogue_key(name);
-    char best[VIEWPORT_NAME_SIZE] = "";
-    CatalogueKey best_key;
-    const size_t dlen = std::strlen(directory);
-    for (const char* pattern : patterns) {
-        if (!pattern) continue;
-        char search[VIEWER_PATH_SIZE + 8];
-        std::snprintf(search, sizeof search, "%s%s%s", directory, dlen > 3 ? "\\" : "", pattern);
-        dos::FindData found;
-        for (int rc = dos::findfirst(search, 0, &found); rc == 0; rc = dos::findnext(&found)) {
-            const CatalogueKey key = catalogue_key(found.name);
-            const int c = compare_keys(key, from);
-            if (forward ? c <= 0 : c >= 0) continue;
-            if (best[0] == '\0' || (forward ? compare_keys(key, best_key) < 0
-                                            : compare_keys(key, best_key) > 0)) {
-                std::snprintf(best, sizeof best, "%s", found.name);
-                best_key = key;
-            }
-        }
-    }
-    if (best[0] == '\0') return 0;
-    std::snprintf(out, VIEWPORT_NAME_SIZE, "%s", best);
-    return 1;
 }
 
 void reset_viewing_loop() {

@@ -68,13 +68,6 @@ void redraw_all_viewports();
 // F5: the current viewport fills the drawing area, or gets its own rectangle back.
 void toggle_maximize();
 
-// The name (8.3) after (forward) or before name among the drawings and slides of
-// directory that the file filter admits (configuration: 0 drawings, 1 slides, 2 both), in
-// the catalogue's order: the name before the "." as a byte string, a drawing before a slide
-// of the same name ("PLAN.DWG" before "PLAN-2.DWG"). name need not exist. 0 when there is
-// none. (A stand-in until the catalogue's neighbour_file is in place.)
-int neighbour_in_directory(const char* directory, const char* name, bool forward, char* out);
-
 // Tests: the loop's own state (the maximized viewport's saved rectangle) back to its start.
 void reset_viewing_loop();
 

@@ -51,8 +51,8 @@ bool zoom_window(const Box& box) {
     const double t = y1 > y0 ? y0 : y1;
     const double left = vp.clip_left, top = vp.clip_top;
     const double ox = (vp.offset_x + left + l) * f - left;
-    const double oy = y_axis_upwards() ? (vp.offset_y + top + t) * f - top
-                                 : (vp.offset_y - top - t) * f + top;
+    const double oy =
+        y_axis_upwards() ? (vp.offset_y + top + t) * f - top : (vp.offset_y - top - t) * f + top;
     // Far from the origin a deep zoom can push the offsets past 32 bits, which would wrap
     // the picture elsewhere: refused like a zoom past the limit.
     if (!fits_int32(ox) || !fits_int32(oy)) {
@@ -74,7 +74,7 @@ void pan_to(int16_t x, int16_t y) {
     // Many pans in one direction must not wrap the offset round.
     vp.offset_x = saturated(static_cast<int64_t>(vp.offset_x) + dx);
     vp.offset_y = saturated(y_axis_upwards() ? static_cast<int64_t>(vp.offset_y) + dy
-                                       : static_cast<int64_t>(vp.offset_y) - dy);
+                                             : static_cast<int64_t>(vp.offset_y) - dy);
 }
 
 void restore_full_view() {
@@ -124,11 +124,10 @@ void zoom_to_saved_view() {
     const double r = height != 0 ? std::fabs(width / height) : 1;
     const double cx = vp.scale_x * drawing.view_centre_x - vp.offset_x;
     const double cy = y_axis_upwards() ? vp.scale_y * drawing.view_centre_y - vp.offset_y
-                                 : vp.offset_y - vp.scale_y * drawing.view_centre_y;
+                                       : vp.offset_y - vp.scale_y * drawing.view_centre_y;
     const double h = std::fabs(vp.scale_y * drawing.view_height / 2);
     const double w = r < 1 ? (r > 0 ? h / r : h) : h * r;
-    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(w) || !std::isfinite(h))
-        return;
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(w) || !std::isfinite(h)) return;
     const double corners[4] = {cx - w, cy - h, cx + w, cy + h};
     int32_t c[4];
     for (int i = 0; i < 4; ++i) {

@@ -8,8 +8,8 @@ namespace virda::test {
 namespace {
 
 class ConfigFile : public ShellMachine {
-protected:
-    std::vector<uint8_t> saved() { 
+  protected:
+    std::vector<uint8_t> saved() {
         std::string s = read_host_text(home + "/VIRDADEV.CFG");
         return {s.begin(), s.end()};
     }
@@ -38,10 +38,11 @@ TEST_F(ConfigFile, WrittenBytesAndReadBack) {
     c.start_with_last_view = 6;
     c.env_confirmed = 0;
     c.dark_on_light = 7;
-    const DeviceRecord displays[] = {{12, "EGA", 640, 350, 16}, {-300, "VGA mono", 640, 480, 2}, {}};
+    const DeviceRecord displays[] = {
+        {12, "EGA", 640, 350, 16}, {-300, "VGA mono", 640, 480, 2}, {}};
     ASSERT_EQ(write_config(displays, 3), 1);
-    const std::vector<uint8_t> expected = {0xD4, 0xFE, 1, 0, 0x34, 0x12, 0, 1, 2, 3, 4,
-                                           2, 0, 0x7B, 0, 0xEF, 0xBE, 5, 6, 0, 7};
+    const std::vector<uint8_t> expected = {0xD4, 0xFE, 1,    0, 0x34, 0x12, 0, 1, 2, 3, 4,
+                                           2,    0,    0x7B, 0, 0xEF, 0xBE, 5, 6, 0, 7};
     EXPECT_EQ(saved(), expected);
 
     reset_config_state();
@@ -53,9 +54,11 @@ TEST_F(ConfigFile, WrittenBytesAndReadBack) {
 }
 
 TEST_F(ConfigFile, DisplayClassFromTheCatalogue) {
-    const DeviceRecord displays[] = {
-        {1, "mono", 720, 348, 0}, {2, "cga", 640, 200, 2}, {3, "ega", 640, 350, 3},
-        {4, "vga", 640, 480, 16}, {}};
+    const DeviceRecord displays[] = {{1, "mono", 720, 348, 0},
+                                     {2, "cga", 640, 200, 2},
+                                     {3, "ega", 640, 350, 3},
+                                     {4, "vga", 640, 480, 16},
+                                     {}};
     struct Case {
         const DeviceRecord* table;
         int count;
@@ -63,10 +66,14 @@ TEST_F(ConfigFile, DisplayClassFromTheCatalogue) {
         int16_t display_class;
     };
     const Case cases[] = {
-        {displays, 5, 1, 1}, {displays, 5, 2, 1}, {displays, 5, 3, 2}, {displays, 5, 4, 2},
-        {displays, 5, 0, 1},    // nothing chosen: the terminating record (no colours)
-        {displays, 5, 77, 1},   // unknown id: the terminating record too
-        {nullptr, 0, 4, 2},     // no catalogue loaded
+        {displays, 5, 1, 1},
+        {displays, 5, 2, 1},
+        {displays, 5, 3, 2},
+        {displays, 5, 4, 2},
+        // Nothing chosen, or an unknown id: the terminating record (no colours).
+        {displays, 5, 0, 1},
+        {displays, 5, 77, 1},
+        {nullptr, 0, 4, 2},  // no catalogue loaded
     };
     for (const Case& k : cases) {
         config_state.device.display_device = k.id;
@@ -84,9 +91,9 @@ TEST_F(ConfigFile, InputDeviceStoredByItsRule) {
         int16_t shown;
     };
     const Case cases[] = {
-        {-99, 3, 0, 0, 0},  {-98, 0, 0, 1, -98}, {-97, 0, 0, 2, -97}, {-96, 0, 0, 3, -96},
-        {7, 2, 7, 0, 7},    {-95, 1, -95, 0, -95},  // any other id is the kit's
-        {0, 2, 0, 2, -97},  // 0 leaves the pointer kind
+        {-99, 3, 0, 0, 0}, {-98, 0, 0, 1, -98},   {-97, 0, 0, 2, -97}, {-96, 0, 0, 3, -96},
+        {7, 2, 7, 0, 7},   {-95, 1, -95, 0, -95},  // any other id is the kit's
+        {0, 2, 0, 2, -97},                         // 0 leaves the pointer kind
     };
     for (const Case& k : cases) {
         config_state.device.pointer_kind = k.kind_before;

@@ -264,9 +264,13 @@ TEST_F(ConfigMenu, ShownDisplayText) {
 }
 
 TEST_F(ConfigMenu, ErrorCreatingTheConfigurationFileKeepsTheOldOne) {
-    const std::vector<uint8_t> mine = default_config_bytes(
-        {.display_device = 3, .low_resolution_arcs = 1, .linetypes_enabled = 1,
-         .shape_text_enabled = 1, .area_fills_enabled = 1, .file_filter = 2, .env_confirmed = 0});
+    const std::vector<uint8_t> mine = default_config_bytes({.display_device = 3,
+                                                            .low_resolution_arcs = 1,
+                                                            .linetypes_enabled = 1,
+                                                            .shape_text_enabled = 1,
+                                                            .area_fills_enabled = 1,
+                                                            .file_filter = 2,
+                                                            .env_confirmed = 0});
     write(home + "/VIRDADEV.CFG", mine);
     dos::set_write_room(10);  // the disk fills up half-way through the record
     int status = run('0', {'S'});
@@ -391,7 +395,7 @@ TEST_F(ConfigMenu, ChosenDisplayIsTheModeOpenedAtStartUp) {
     kit::init_graphics(-4);
     std::string program = "Z:\\VIRDA.EXE";
     std::vector<char*> argv = {program.data()};
-    host.keys = {KEY_ENTER};  // the banner
+    host.keys = {key_of('X')};  // the file manager's eXit
     testing::internal::CaptureStdout();
     program_main(1, argv.data());
     testing::internal::GetCapturedStdout();

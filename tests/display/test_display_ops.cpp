@@ -13,7 +13,7 @@ namespace virda {
 namespace {
 
 class DisplayOpsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { kit::reset(); }
     void TearDown() override {
         select_display_ops(platform::Variant::virda);
@@ -118,8 +118,8 @@ TEST_F(DisplayOpsTest, RectanglesAndPointsCrossTheTableIntact) {
         int16_t x, y;
         bool inside;
     };
-    for (const Case& c : {Case{0, 0, true}, Case{10, 10, true}, Case{11, 5, false},
-                          Case{5, -1, false}}) {
+    for (const Case& c :
+         {Case{0, 0, true}, Case{10, 10, true}, Case{11, 5, false}, Case{5, -1, false}}) {
         Point p;
         display_ops.set_point(&p, c.x, c.y);
         EXPECT_EQ(display_ops.point_in_rect(&p, &a) != 0, c.inside) << c.x << "," << c.y;

@@ -11,7 +11,7 @@ namespace virda {
 namespace {
 
 class KitDisplay : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         kit::reset();
         reset_display_state();

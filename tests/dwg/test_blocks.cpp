@@ -20,7 +20,7 @@ constexpr double QUARTER = std::numbers::pi / 2;
 constexpr int WHITE = 15;  // layer 0's colour 7 on the screen
 
 class Blocks : public ReaderMachine {
-protected:
+  protected:
     void SetUp() override {
         ReaderMachine::SetUp();
         block_nesting.reset();
@@ -52,18 +52,30 @@ TEST_F(Blocks, InsertPlacesItsBlock) {
         DrawnLine drawn;
     };
     const Case cases[] = {
-        {"moved", [](DwgWriter& w) { w.insert(bar(w), {100, 100, 0}); },
+        {"moved",
+         [](DwgWriter& w) {
+             w.insert(bar(w), {100, 100, 0});
+         },
          line(100, 100, 110, 100, WHITE)},
         {"scaled 2 and turned 90 degrees",
-         [](DwgWriter& w) { w.insert(bar(w), {100, 100, 0}, {.x_scale = 2, .rotation = QUARTER}); },
+         [](DwgWriter& w) {
+             w.insert(bar(w), {100, 100, 0}, {.x_scale = 2, .rotation = QUARTER});
+         },
          line(100, 100, 100, 120, WHITE)},
         {"base point at the insertion point",
-         [](DwgWriter& w) { w.insert(bar(w, {5, 0, 0}), {100, 100, 0}); },
+         [](DwgWriter& w) {
+             w.insert(bar(w, {5, 0, 0}), {100, 100, 0});
+         },
          line(95, 100, 105, 100, WHITE)},
         {"scaled about the insertion point",
-         [](DwgWriter& w) { w.insert(bar(w, {5, 0, 0}), {100, 100, 0}, {.x_scale = 2}); },
+         [](DwgWriter& w) {
+             w.insert(bar(w, {5, 0, 0}), {100, 100, 0}, {.x_scale = 2});
+         },
          line(90, 100, 110, 100, WHITE)},
-        {"mirrored", [](DwgWriter& w) { w.insert(bar(w), {100, 100, 0}, {.x_scale = -1}); },
+        {"mirrored",
+         [](DwgWriter& w) {
+             w.insert(bar(w), {100, 100, 0}, {.x_scale = -1});
+         },
          line(100, 100, 90, 100, WHITE)},
         {"nested: outer scaled 2, inner turned 90 with a base point",
          [](DwgWriter& w) {
@@ -76,10 +88,14 @@ TEST_F(Blocks, InsertPlacesItsBlock) {
          // inner: (0,-5)-(10,-5) turned: (5,0)-(5,10), at 20 from the outer base: (25,0)-(25,10)
          line(150, 100, 150, 120, WHITE)},
         {"extrusion (0, 0, -1): x mirrored in the world",
-         [](DwgWriter& w) { w.insert(bar(w), {-100, 100, 0}, {}, {.extrusion = Vec3{0, 0, -1}}); },
+         [](DwgWriter& w) {
+             w.insert(bar(w), {-100, 100, 0}, {}, {.extrusion = Vec3{0, 0, -1}});
+         },
          line(100, 100, 90, 100, WHITE)},
         {"dimension at its block's insertion point",
-         [](DwgWriter& w) { w.dimension(bar(w), {.insertion = Vec3{50, 60, 0}}); },
+         [](DwgWriter& w) {
+             w.dimension(bar(w), {.insertion = Vec3{50, 60, 0}});
+         },
          line(50, 60, 60, 60, WHITE)},
         {"dimension scaled, its own colour not passed on",
          [](DwgWriter& w) {
@@ -105,7 +121,10 @@ TEST_F(Blocks, ArraysRepeatAlongUnturnedAxes) {
         std::vector<std::pair<int, int>> at;  // insertion points of the copies, in order
     };
     const Case cases[] = {
-        {"3 columns, 2 rows", 3, 2, {{100, 100}, {120, 100}, {140, 100}, {100, 130}, {120, 130}, {140, 130}}},
+        {"3 columns, 2 rows",
+         3,
+         2,
+         {{100, 100}, {120, 100}, {140, 100}, {100, 130}, {120, 130}, {140, 130}}},
         {"columns only", 3, 1, {{100, 100}, {120, 100}, {140, 100}}},
         {"rows only", 1, 2, {{100, 100}, {100, 130}}},
     };
@@ -113,7 +132,10 @@ TEST_F(Blocks, ArraysRepeatAlongUnturnedAxes) {
         SCOPED_TRACE(k.name);
         DwgWriter w("AC1006");
         w.insert(bar(w), {100, 100, 0},
-                 {.rotation = QUARTER, .columns = k.columns, .rows = k.rows, .column_spacing = 20,
+                 {.rotation = QUARTER,
+                  .columns = k.columns,
+                  .rows = k.rows,
+                  .column_spacing = 20,
                   .row_spacing = 30});
         Lines want;
         for (auto [x, y] : k.at) want.push_back(line(x, y, x, y + 10, WHITE));
@@ -127,8 +149,9 @@ TEST_F(Blocks, ArraysRepeatAlongUnturnedAxes) {
         DwgWriter w("AC1006");
         w.insert(bar(w), {-200, 100, 0}, {.columns = 3, .column_spacing = 50},
                  {.extrusion = Vec3{0, 0, -1}});
-        EXPECT_EQ(walked(w), (Lines{line(200, 100, 190, 100, WHITE), line(250, 100, 240, 100, WHITE),
-                                    line(300, 100, 290, 100, WHITE)}));
+        EXPECT_EQ(walked(w),
+                  (Lines{line(200, 100, 190, 100, WHITE), line(250, 100, 240, 100, WHITE),
+                         line(300, 100, 290, 100, WHITE)}));
     }
     // Array nibbles other than 5, A and F read no counts: one copy, and the stream in step.
     DwgWriter w("AC1006");
@@ -143,8 +166,8 @@ TEST_F(Blocks, LayersAndColoursOfBlockEntities) {
     const uint16_t green = w.add_layer("GREEN", 3);
     const uint16_t off = w.add_layer("OFF", -4);
     const uint16_t b = w.begin_block("B", {0, 0, 0});
-    w.line({0, 0, 0}, {10, 0, 0});                      // layer 0: the insert's
-    w.line({0, 5, 0}, {10, 5, 0}, {.layer = green});    // its own layer
+    w.line({0, 0, 0}, {10, 0, 0});                    // layer 0: the insert's
+    w.line({0, 5, 0}, {10, 5, 0}, {.layer = green});  // its own layer
     w.end_block();
     w.insert(b, {100, 100, 0}, {}, {.layer = red});
     w.insert(b, {200, 100, 0}, {}, {.layer = red, .colour = 5});
@@ -179,9 +202,10 @@ TEST_F(Blocks, InsertColourSevenRecoloursItsBlockOnBothBackgrounds) {
         w.insert(b, {100, 100, 0}, {}, {.colour = 7});
         w.insert(b, {200, 100, 0});  // no colour of its own: the layers' colours
         const int pen = dark ? 0 : 15, G = reader_colour(3), layer0 = reader_colour(7);
-        EXPECT_EQ(walked(w), (Lines{line(100, 100, 110, 100, pen), line(100, 105, 110, 105, pen),
-                                    line(100, 109, 110, 109, pen), line(200, 100, 210, 100, layer0),
-                                    line(200, 105, 210, 105, G), line(200, 109, 210, 109, layer0)}));
+        EXPECT_EQ(walked(w),
+                  (Lines{line(100, 100, 110, 100, pen), line(100, 105, 110, 105, pen),
+                         line(100, 109, 110, 109, pen), line(200, 100, 210, 100, layer0),
+                         line(200, 105, 210, 105, G), line(200, 109, 210, 109, layer0)}));
     }
 }
 
@@ -389,7 +413,8 @@ TEST_F(Blocks, ManyHugeArraysStopTheWalkAtItsCopyLimit) {
     block_nesting.walk_copy_limit = 1000;
     DwgWriter w("AC1006");
     const uint16_t b = bar(w);
-    for (int i = 0; i < 4; ++i) w.insert(b, {0, 0, 0}, {.columns = 300, .rows = 1, .column_spacing = 0.001});
+    for (int i = 0; i < 4; ++i)
+        w.insert(b, {0, 0, 0}, {.columns = 300, .rows = 1, .column_spacing = 0.001});
     w.line({1, 2, 0}, {3, 4, 0});
     for (int walk = 0; walk < 2; ++walk) {  // each walk starts with the whole budget
         EXPECT_EQ(walked(w).size(), 1000u);

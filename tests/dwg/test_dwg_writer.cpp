@@ -52,17 +52,35 @@ TEST(DwgWriter, HeaderValuesLandAtTheirOffsets) {
         std::vector<uint8_t> bytes;
     } cases[] = {
         {0x00, {'A', 'C', '1', '0', '0', '9', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {0x78, f64_bytes(-1.5)},       {0x80, f64_bytes(-2.5)},      {0x88, f64_bytes(-3.5)},
-        {0x90, f64_bytes(10.25)},      {0x98, f64_bytes(20.5)},      {0xA0, f64_bytes(30.75)},
-        {0xC8, f64_bytes(4.125)},      {0xD0, f64_bytes(5.25)},      {0xD8, f64_bytes(0)},
-        {0xE0, f64_bytes(7.5)},        {0x132, f64_bytes(2.5)},      {0x15C, f64_bytes(1.75)},
-        {0x239, f64_bytes(1)},         {0x241, f64_bytes(-1)},       {0x249, f64_bytes(0.5)},
-        {0x31F, u32_bytes(2447893)},   {0x323, u32_bytes(45000000)}, {0x327, u32_bytes(2451545)},
-        {0x32B, u32_bytes(59999)},     {0x32F, u32_bytes(3)},        {0x333, u32_bytes(7200000)},
-        {0x443, f64_bytes(100)},       {0x44B, f64_bytes(200)},      {0x453, f64_bytes(300)},
-        {0x20, u32_bytes(0)},          {0x28, u32_bytes(0)},
+        {0x78, f64_bytes(-1.5)},
+        {0x80, f64_bytes(-2.5)},
+        {0x88, f64_bytes(-3.5)},
+        {0x90, f64_bytes(10.25)},
+        {0x98, f64_bytes(20.5)},
+        {0xA0, f64_bytes(30.75)},
+        {0xC8, f64_bytes(4.125)},
+        {0xD0, f64_bytes(5.25)},
+        {0xD8, f64_bytes(0)},
+        {0xE0, f64_bytes(7.5)},
+        {0x132, f64_bytes(2.5)},
+        {0x15C, f64_bytes(1.75)},
+        {0x239, f64_bytes(1)},
+        {0x241, f64_bytes(-1)},
+        {0x249, f64_bytes(0.5)},
+        {0x31F, u32_bytes(2447893)},
+        {0x323, u32_bytes(45000000)},
+        {0x327, u32_bytes(2451545)},
+        {0x32B, u32_bytes(59999)},
+        {0x32F, u32_bytes(3)},
+        {0x333, u32_bytes(7200000)},
+        {0x443, f64_bytes(100)},
+        {0x44B, f64_bytes(200)},
+        {0x453, f64_bytes(300)},
+        {0x20, u32_bytes(0)},
+        {0x28, u32_bytes(0)},
     };
-    for (const Case& c : cases) EXPECT_EQ(slice(f, c.at, c.bytes.size()), c.bytes) << "at 0x" << std::hex << c.at;
+    for (const Case& c : cases)
+        EXPECT_EQ(slice(f, c.at, c.bytes.size()), c.bytes) << "at 0x" << std::hex << c.at;
 
     // Everything else below the entity section is zero.
     std::vector<bool> used(w.entities_start, false);
@@ -121,7 +139,6 @@ TEST(DwgWriter, EmptyDrawingSectionsAndDescriptors) {
     EXPECT_EQ(f.size(), bs);
 }
 
-
 std::vector<uint8_t> read_corpus(const std::string& rel) {
     std::ifstream f(std::string(VIRDA_CORPUS_DIR) + "/dwg/" + rel, std::ios::binary);
     if (!f) return {};
@@ -131,7 +148,8 @@ std::vector<uint8_t> read_corpus(const std::string& rel) {
 // A real AC1006 drawing of one line from (0,0) to (1,1): the writer, given the same values,
 // reproduces its header fields, its entity and its tables byte for byte.
 TEST(DwgWriter, MatchesARealDrawingOfOneLine) {
-    std::vector<uint8_t> real = read_corpus("michal-josef-spacek__CAD-Format-DWG-AC1006/t/data/entity/line/LINE1.DWG");
+    std::vector<uint8_t> real =
+        read_corpus("michal-josef-spacek__CAD-Format-DWG-AC1006/t/data/entity/line/LINE1.DWG");
     if (real.empty()) GTEST_SKIP() << "corpus drawing not present";
     DwgWriter w("AC1006");
     HeaderValues& h = w.header;
@@ -153,11 +171,20 @@ TEST(DwgWriter, MatchesARealDrawingOfOneLine) {
     struct Range {
         uint32_t at, n;
     } ranges[] = {
-        {0x00, 6}, {0x14, 8}, {0x2C, 50},  // the sections after the tables differ
-        {off::EXT_MIN, 48}, {off::VIEW_CENTRE, 16}, {off::VIEW_HEIGHT, 8}, {off::LTSCALE, 8},
-        {off::VIEW_ASPECT, 8}, {off::VIEW_DIRECTION, 24}, {off::DATE_CREATED, 24}, {off::VIEW_TARGET, 24},
+        {0x00, 6},
+        {0x14, 8},
+        {0x2C, 50},  // the sections after the tables differ
+        {off::EXT_MIN, 48},
+        {off::VIEW_CENTRE, 16},
+        {off::VIEW_HEIGHT, 8},
+        {off::LTSCALE, 8},
+        {off::VIEW_ASPECT, 8},
+        {off::VIEW_DIRECTION, 24},
+        {off::DATE_CREATED, 24},
+        {off::VIEW_TARGET, 24},
         // the line, then the block (none), layer, style and linetype records
-        {1298, 40}, {1338, 37 + 194 + 187},
+        {1298, 40},
+        {1338, 37 + 194 + 187},
     };
     for (const Range& r : ranges)
         EXPECT_EQ(slice(f, r.at, r.n), slice(real, r.at, r.n)) << "at " << r.at;
@@ -169,39 +196,84 @@ TEST(DwgWriter, EntityRecords) {
         const char* what;
         const char* version;
         void (*add)(DwgWriter&);
-        std::vector<uint8_t> head;  // type, flags, length, layer, opts, opts2
+        std::vector<uint8_t> head;    // type, flags, length, layer, opts, opts2
         std::vector<double> doubles;  // the f64 values that follow, in order
     } cases[] = {
-        {"3D line of AC1009 without elevation", "AC1009",
-         [](DwgWriter& w) { w.line({1, 2, 3}, {4, 5, 6}); }, {1, 0, 56, 0, 0, 0, 0, 0}, {1, 2, 3, 4, 5, 6}},
-        {"AC1009 line with elevation: 2D points, no field", "AC1009",
-         [](DwgWriter& w) { w.line({1, 2, 3}, {4, 5, 6}, {.layer = 2, .elevation = 9.0}); },
-         {1, 4, 40, 0, 2, 0, 0, 0}, {1, 2, 4, 5}},
-        {"AC1003 line: 2D points", "AC1003", [](DwgWriter& w) { w.line({1, 2, 3}, {4, 5, 6}); },
-         {1, 0, 40, 0, 0, 0, 0, 0}, {1, 2, 4, 5}},
-        {"AC1003 circle with elevation and thickness", "AC1003",
-         [](DwgWriter& w) { w.circle({1, 2, 0}, 3, {.elevation = 7.0, .thickness = 8.0}); },
-         {3, 0x0C, 48, 0, 0, 0, 0, 0}, {7, 8, 1, 2, 3}},
-        {"arc with extrusion", "AC1009",
-         [](DwgWriter& w) { w.arc({1, 2, 0}, 3, 0.5, 1.5, {.extrusion = Vec3{0, 0, -1}}); },
-         {8, 0, 72, 0, 0, 0, 1, 0}, {1, 2, 3, 0.5, 1.5, 0, 0, -1}},
-        {"solid", "AC1006",
-         [](DwgWriter& w) { w.solid({1, 2, 0}, {3, 4, 0}, {5, 6, 0}, {7, 8, 0}); },
-         {11, 0, 72, 0, 0, 0, 0, 0}, {1, 2, 3, 4, 5, 6, 7, 8}},
-        {"trace", "AC1006",
-         [](DwgWriter& w) { w.trace({1, 2, 0}, {3, 4, 0}, {5, 6, 0}, {7, 8, 0}); },
-         {9, 0, 72, 0, 0, 0, 0, 0}, {1, 2, 3, 4, 5, 6, 7, 8}},
-        {"AC1003 3D face: z only for corners off the elevation", "AC1003",
-         [](DwgWriter& w) { w.face3d({1, 2, 0}, {3, 4, 9}, {5, 6, 0}, {7, 8, 9}); },
-         {22, 0, 88, 0, 0, 0, 0x0A, 0}, {1, 2, 3, 4, 9, 5, 6, 7, 8, 9}},
-        {"AC1009 3D line: z for every corner", "AC1009",
-         [](DwgWriter& w) { w.line3d({1, 2, 0}, {3, 4, 0}); }, {21, 0, 56, 0, 0, 0, 0, 0}, {1, 2, 0, 3, 4, 0}},
-        {"vertex with widths and bulge", "AC1006",
-         [](DwgWriter& w) { w.vertex({1, 2, 0}, {.start_width = 0.5, .end_width = 0.25, .bulge = 1}); },
-         {20, 0, 48, 0, 0, 0, 7, 0}, {1, 2, 0.5, 0.25, 1}},
-        {"polyline with default widths", "AC1006",
+        {"3D line of AC1009 without elevation",
+         "AC1009",
+         [](DwgWriter& w) {
+             w.line({1, 2, 3}, {4, 5, 6});
+         },
+         {1, 0, 56, 0, 0, 0, 0, 0},
+         {1, 2, 3, 4, 5, 6}},
+        {"AC1009 line with elevation: 2D points, no field",
+         "AC1009",
+         [](DwgWriter& w) {
+             w.line({1, 2, 3}, {4, 5, 6}, {.layer = 2, .elevation = 9.0});
+         },
+         {1, 4, 40, 0, 2, 0, 0, 0},
+         {1, 2, 4, 5}},
+        {"AC1003 line: 2D points",
+         "AC1003",
+         [](DwgWriter& w) {
+             w.line({1, 2, 3}, {4, 5, 6});
+         },
+         {1, 0, 40, 0, 0, 0, 0, 0},
+         {1, 2, 4, 5}},
+        {"AC1003 circle with elevation and thickness",
+         "AC1003",
+         [](DwgWriter& w) {
+             w.circle({1, 2, 0}, 3, {.elevation = 7.0, .thickness = 8.0});
+         },
+         {3, 0x0C, 48, 0, 0, 0, 0, 0},
+         {7, 8, 1, 2, 3}},
+        {"arc with extrusion",
+         "AC1009",
+         [](DwgWriter& w) {
+             w.arc({1, 2, 0}, 3, 0.5, 1.5, {.extrusion = Vec3{0, 0, -1}});
+         },
+         {8, 0, 72, 0, 0, 0, 1, 0},
+         {1, 2, 3, 0.5, 1.5, 0, 0, -1}},
+        {"solid",
+         "AC1006",
+         [](DwgWriter& w) {
+             w.solid({1, 2, 0}, {3, 4, 0}, {5, 6, 0}, {7, 8, 0});
+         },
+         {11, 0, 72, 0, 0, 0, 0, 0},
+         {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"trace",
+         "AC1006",
+         [](DwgWriter& w) {
+             w.trace({1, 2, 0}, {3, 4, 0}, {5, 6, 0}, {7, 8, 0});
+         },
+         {9, 0, 72, 0, 0, 0, 0, 0},
+         {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"AC1003 3D face: z only for corners off the elevation",
+         "AC1003",
+         [](DwgWriter& w) {
+             w.face3d({1, 2, 0}, {3, 4, 9}, {5, 6, 0}, {7, 8, 9});
+         },
+         {22, 0, 88, 0, 0, 0, 0x0A, 0},
+         {1, 2, 3, 4, 9, 5, 6, 7, 8, 9}},
+        {"AC1009 3D line: z for every corner",
+         "AC1009",
+         [](DwgWriter& w) {
+             w.line3d({1, 2, 0}, {3, 4, 0});
+         },
+         {21, 0, 56, 0, 0, 0, 0, 0},
+         {1, 2, 0, 3, 4, 0}},
+        {"vertex with widths and bulge",
+         "AC1006",
+         [](DwgWriter& w) {
+             w.vertex({1, 2, 0}, {.start_width = 0.5, .end_width = 0.25, .bulge = 1});
+         },
+         {20, 0, 48, 0, 0, 0, 7, 0},
+         {1, 2, 0.5, 0.25, 1}},
+        {"polyline with default widths",
+         "AC1006",
          [](DwgWriter& w) { w.polyline({.start_width = 0.5, .end_width = 0.25}); },
-         {19, 0, 24, 0, 0, 0, 6, 0}, {0.5, 0.25}},
+         {19, 0, 24, 0, 0, 0, 6, 0},
+         {0.5, 0.25}},
     };
     for (const Case& c : cases) {
         DwgWriter w(c.version);
@@ -230,63 +302,97 @@ TEST(DwgWriter, RecordsWithMixedFields) {
         {"insert with scales, rotation and a 3 x 2 array", "AC1006",
          [](DwgWriter& w) {
              w.insert(3, {1, 2, 0},
-                      {.x_scale = 2, .rotation = 0.5, .columns = 3, .rows = 2, .column_spacing = 4, .row_spacing = 5},
+                      {.x_scale = 2,
+                       .rotation = 0.5,
+                       .columns = 3,
+                       .rows = 2,
+                       .column_spacing = 4,
+                       .row_spacing = 5},
                       {.layer = 1, .colour = 5});
          },
-         bytes({14, 1, 63, 0, 1, 0, 0xF5, 0, 5}, [](std::vector<uint8_t>& b) {
-             put_u16(b, 3), put_f64(b, 1), put_f64(b, 2), put_f64(b, 2), put_f64(b, 0.5);
-             put_u16(b, 3), put_u16(b, 2), put_f64(b, 4), put_f64(b, 5);
-         })},
+         bytes({14, 1, 63, 0, 1, 0, 0xF5, 0, 5},
+               [](std::vector<uint8_t>& b) {
+                   put_u16(b, 3), put_f64(b, 1), put_f64(b, 2), put_f64(b, 2), put_f64(b, 0.5);
+                   put_u16(b, 3), put_u16(b, 2), put_f64(b, 4), put_f64(b, 5);
+               })},
         {"insert with columns only, attributes following", "AC1006",
-         [](DwgWriter& w) { w.insert(0, {1, 2, 0}, {.columns = 2, .column_spacing = 4, .attributes_follow = true}); },
-         bytes({14, 0x80, 36, 0, 0, 0, 0x50, 0}, [](std::vector<uint8_t>& b) {
-             put_u16(b, 0), put_f64(b, 1), put_f64(b, 2), put_u16(b, 2), put_f64(b, 4);
-         })},
+         [](DwgWriter& w) {
+             w.insert(0, {1, 2, 0}, {.columns = 2, .column_spacing = 4, .attributes_follow = true});
+         },
+         bytes({14, 0x80, 36, 0, 0, 0, 0x50, 0},
+               [](std::vector<uint8_t>& b) {
+                   put_u16(b, 0), put_f64(b, 1), put_f64(b, 2), put_u16(b, 2), put_f64(b, 4);
+               })},
         {"text with rotation, style and handle", "AC1009",
          [](DwgWriter& w) {
-             w.text({1, 2, 0}, 0.5, "AB", {.rotation = 1, .style = 2}, {.linetype = 255, .handle = std::vector<uint8_t>{7, 8}});
+             w.text({1, 2, 0}, 0.5, "AB", {.rotation = 1, .style = 2},
+                    {.linetype = 255, .handle = std::vector<uint8_t>{7, 8}});
          },
          // "AC1009" linetypes are words: by block is 0x7FFE.
-         bytes({7, 0x22, 50, 0, 0, 0, 0x09, 0, 0xFE, 0x7F, 2, 7, 8}, [](std::vector<uint8_t>& b) {
-             put_f64(b, 1), put_f64(b, 2), put_f64(b, 0.5), put_text(b, "AB"), put_f64(b, 1), put_u8(b, 2);
-         })},
+         bytes({7, 0x22, 50, 0, 0, 0, 0x09, 0, 0xFE, 0x7F, 2, 7, 8},
+               [](std::vector<uint8_t>& b) {
+                   put_f64(b, 1), put_f64(b, 2), put_f64(b, 0.5), put_text(b, "AB"), put_f64(b, 1),
+                       put_u8(b, 2);
+               })},
         {"shape with rotation", "AC1006",
-         [](DwgWriter& w) { w.shape({1, 2, 0}, 3, 65, 0.25, 1); },
-         bytes({4, 0, 42, 0, 0, 0, 1, 0}, [](std::vector<uint8_t>& b) {
-             put_f64(b, 1), put_f64(b, 2), put_f64(b, 3), put_u8(b, 65), put_f64(b, 0.25), put_u8(b, 1);
-         })},
+         [](DwgWriter& w) {
+             w.shape({1, 2, 0}, 3, 65, 0.25, 1);
+         },
+         bytes({4, 0, 42, 0, 0, 0, 1, 0},
+               [](std::vector<uint8_t>& b) {
+                   put_f64(b, 1), put_f64(b, 2), put_f64(b, 3), put_u8(b, 65), put_f64(b, 0.25),
+                       put_u8(b, 1);
+               })},
         {"attribute definition: three texts, flags, style", "AC1006",
-         [](DwgWriter& w) { w.attdef({1, 2, 0}, 0.5, "V", "P?", "TAG", {.attribute_flags = 1, .style = 3}); },
-         bytes({15, 0, 46, 0, 0, 0, 0x10, 0}, [](std::vector<uint8_t>& b) {
-             put_f64(b, 1), put_f64(b, 2), put_f64(b, 0.5);
-             put_text(b, "V"), put_text(b, "P?"), put_text(b, "TAG"), put_u8(b, 1), put_u8(b, 3);
-         })},
+         [](DwgWriter& w) {
+             w.attdef({1, 2, 0}, 0.5, "V", "P?", "TAG", {.attribute_flags = 1, .style = 3});
+         },
+         bytes({15, 0, 46, 0, 0, 0, 0x10, 0},
+               [](std::vector<uint8_t>& b) {
+                   put_f64(b, 1), put_f64(b, 2), put_f64(b, 0.5);
+                   put_text(b, "V"), put_text(b, "P?"), put_text(b, "TAG"), put_u8(b, 1),
+                       put_u8(b, 3);
+               })},
         {"attribute: value, tag, flags, rotation", "AC1006",
-         [](DwgWriter& w) { w.attrib({1, 2, 0}, 0.5, "42", "NO", {.rotation = 2}); },
-         bytes({16, 0, 49, 0, 0, 0, 0x02, 0}, [](std::vector<uint8_t>& b) {
-             put_f64(b, 1), put_f64(b, 2), put_f64(b, 0.5);
-             put_text(b, "42"), put_text(b, "NO"), put_u8(b, 0), put_f64(b, 2);
-         })},
+         [](DwgWriter& w) {
+             w.attrib({1, 2, 0}, 0.5, "42", "NO", {.rotation = 2});
+         },
+         bytes({16, 0, 49, 0, 0, 0, 0x02, 0},
+               [](std::vector<uint8_t>& b) {
+                   put_f64(b, 1), put_f64(b, 2), put_f64(b, 0.5);
+                   put_text(b, "42"), put_text(b, "NO"), put_u8(b, 0), put_f64(b, 2);
+               })},
         {"AC1006 dimension: 40 fixed bytes, insertion, x scale", "AC1006",
-         [](DwgWriter& w) { w.dimension(2, {.insertion = Vec3{1, 2, 0}, .x_scale = 3}); },
-         bytes({23, 0, 74, 0, 0, 0, 1, 2}, [](std::vector<uint8_t>& b) {
-             put_u16(b, 2), b.resize(b.size() + 40, 0), put_f64(b, 1), put_f64(b, 2), put_f64(b, 3);
-         })},
+         [](DwgWriter& w) {
+             w.dimension(2, {.insertion = Vec3{1, 2, 0}, .x_scale = 3});
+         },
+         bytes({23, 0, 74, 0, 0, 0, 1, 2},
+               [](std::vector<uint8_t>& b) {
+                   put_u16(b, 2), b.resize(b.size() + 40, 0), put_f64(b, 1), put_f64(b, 2),
+                       put_f64(b, 3);
+               })},
         {"AC1004 dimension: 32 fixed bytes, text", "AC1004",
          [](DwgWriter& w) { w.dimension(1, {.text = std::string("12")}); },
-         bytes({23, 0, 46, 0, 0, 0, 4, 0}, [](std::vector<uint8_t>& b) {
-             put_u16(b, 1), b.resize(b.size() + 32, 0), put_text(b, "12");
-         })},
+         bytes({23, 0, 46, 0, 0, 0, 4, 0},
+               [](std::vector<uint8_t>& b) {
+                   put_u16(b, 1), b.resize(b.size() + 32, 0), put_text(b, "12");
+               })},
         {"mesh vertex carries only its flags", "AC1006",
-         [](DwgWriter& w) { w.vertex({1, 2, 0}, {.start_width = 3, .flags = 0x40, .mesh = true}); },
-         bytes({20, 0, 25, 0, 0, 0, 8, 0}, [](std::vector<uint8_t>& b) { put_f64(b, 1), put_f64(b, 2), put_u8(b, 0x40); })},
+         [](DwgWriter& w) {
+             w.vertex({1, 2, 0}, {.start_width = 3, .flags = 0x40, .mesh = true});
+         },
+         bytes({20, 0, 25, 0, 0, 0, 8, 0},
+               [](std::vector<uint8_t>& b) { put_f64(b, 1), put_f64(b, 2), put_u8(b, 0x40); })},
         {"mesh polyline with counts", "AC1006",
          [](DwgWriter& w) { w.polyline({.flags = 0x31, .m_count = 3, .n_count = 4}); },
          bytes({19, 0, 13, 0, 0, 0, 0x11, 0, 0x31, 3, 0, 4, 0}, [](std::vector<uint8_t>&) {})},
-        {"end of sequence", "AC1006", [](DwgWriter& w) { w.end_sequence({.layer = 3}); },
+        {"end of sequence",
+         "AC1006",
+         [](DwgWriter& w) { w.end_sequence({.layer = 3}); },
          {17, 0, 12, 0, 3, 0, 0, 0, 0, 0, 0, 0}},
         {"erased point of AC1003", "AC1003", [](DwgWriter& w) { w.point({1, 2, 0}).erased = true; },
-         bytes({0x82, 0, 24, 0, 0, 0, 0, 0}, [](std::vector<uint8_t>& b) { put_f64(b, 1), put_f64(b, 2); })},
+         bytes({0x82, 0, 24, 0, 0, 0, 0, 0},
+               [](std::vector<uint8_t>& b) { put_f64(b, 1), put_f64(b, 2); })},
     };
     for (const Case& c : cases) {
         DwgWriter w(c.version);
@@ -310,11 +416,13 @@ TEST(DwgWriter, TableRecords) {
 
     // Second layer: flags, name, colour (negative: off), linetype.
     std::vector<uint8_t> layer;
-    put_u8(layer, 1), put_fixed(layer, "WALLS", 32), put_u16(layer, uint16_t(-3)), put_u16(layer, 1);
+    put_u8(layer, 1), put_fixed(layer, "WALLS", 32), put_u16(layer, uint16_t(-3)),
+        put_u16(layer, 1);
     EXPECT_EQ(slice(f, L.layer_table + 37, 37), layer);
 
     std::vector<uint8_t> lt;
-    put_u8(lt, 0), put_fixed(lt, "DASHED", 32), put_fixed(lt, "__ __", 48), put_u8(lt, 'A'), put_u8(lt, 2);
+    put_u8(lt, 0), put_fixed(lt, "DASHED", 32), put_fixed(lt, "__ __", 48), put_u8(lt, 'A'),
+        put_u8(lt, 2);
     put_f64(lt, 0.75), put_f64(lt, 0.5), put_f64(lt, -0.25);
     lt.resize(187, 0);
     EXPECT_EQ(slice(f, L.linetype_table + 187, 187), lt);
@@ -400,15 +508,17 @@ TEST(DwgWriter, OverridesForMalformedFiles) {
 
 // The AC1009 files AutoCAD wrote keep 32 bytes between the sections and tables.
 TEST(DwgWriter, TableGapPlacesTablesAsInRealFiles) {
-    std::vector<uint8_t> real = read_corpus("michal-josef-spacek__CAD-Format-DWG-AC1009/t/data/entity/line/LINE1.DWG");
+    std::vector<uint8_t> real =
+        read_corpus("michal-josef-spacek__CAD-Format-DWG-AC1009/t/data/entity/line/LINE1.DWG");
     if (real.empty()) GTEST_SKIP() << "corpus drawing not present";
     DwgWriter w("AC1009");
     w.table_gap = 32;
-    w.line({1, 1, 0}, {2, 2, 0}, {.elevation = 0.0, .handle = std::vector<uint8_t>{0x4C}}).body.insert(
-        w.entities.back().body.end(), {0xED, 0xBC});
+    w.line({1, 1, 0}, {2, 2, 0}, {.elevation = 0.0, .handle = std::vector<uint8_t>{0x4C}})
+        .body.insert(w.entities.back().body.end(), {0xED, 0xBC});
     std::vector<uint8_t> f = w.build();
     EXPECT_EQ(slice(f, 1743, 44), slice(real, 1743, 44));
-    for (uint32_t at : {off::BLOCK_TABLE, off::LAYER_TABLE, off::STYLE_TABLE, off::LINETYPE_TABLE, off::VIEW_TABLE})
+    for (uint32_t at : {off::BLOCK_TABLE, off::LAYER_TABLE, off::STYLE_TABLE, off::LINETYPE_TABLE,
+                        off::VIEW_TABLE})
         EXPECT_EQ(get_u32(f, at + 6), get_u32(real, at + 6)) << at;
 }
 

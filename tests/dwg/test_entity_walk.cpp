@@ -32,20 +32,23 @@ TEST_F(EntityWalk, WhatIsDrawnSkippedOrEndsTheWalk) {
              e.body.assign(e.body.size(), 0xFF);
              b(w);
          },
-         {B}, WALK_SECTION_END},
+         {B},
+         WALK_SECTION_END},
         {"frozen and off layers",
          [&](DwgWriter& w) {
              a(w).layer = w.add_layer("FROZEN", 1, 0, 0x01);
              w.line({1, 1, 0}, {2, 2, 0}).layer = w.add_layer("OFF", -2);
              b(w);
          },
-         {B}, WALK_SECTION_END},
+         {B},
+         WALK_SECTION_END},
         {"a paper-space viewport (type 24) first",
          [&](DwgWriter& w) {
              w.raw(24, std::vector<uint8_t>(40, 0x55));
              a(w);
          },
-         {A}, WALK_SECTION_END},
+         {A},
+         WALK_SECTION_END},
         {"type 0 and type 100 with plausible lengths",
          [&](DwgWriter& w) {
              w.raw(0, std::vector<uint8_t>(4, 0));
@@ -53,14 +56,16 @@ TEST_F(EntityWalk, WhatIsDrawnSkippedOrEndsTheWalk) {
              w.raw(100, std::vector<uint8_t>(12, 0));
              b(w);
          },
-         {A, B}, WALK_SECTION_END},
+         {A, B},
+         WALK_SECTION_END},
         {"obsolete repeat markers",
          [&](DwgWriter& w) {
              w.raw(5, {});
              a(w);
              w.raw(6, {});
          },
-         {A}, WALK_SECTION_END},
+         {A},
+         WALK_SECTION_END},
         {"length 0", [&](DwgWriter& w) { a(w), b(w).length = 0; }, {A}, WALK_BAD_RECORD},
         {"length below the header", [&](DwgWriter& w) { a(w).length = 7; }, {}, WALK_BAD_RECORD},
         {"length past entities_end",
@@ -68,28 +73,32 @@ TEST_F(EntityWalk, WhatIsDrawnSkippedOrEndsTheWalk) {
              a(w);
              b(w).length = 200;
          },
-         {A}, WALK_BAD_RECORD},
+         {A},
+         WALK_BAD_RECORD},
         {"jump to itself",
          [&](DwgWriter& w) {
              a(w);
              w.jump_to("here").label = "here";
              b(w);
          },
-         {A}, WALK_TOO_LONG},
+         {A},
+         WALK_TOO_LONG},
         {"two jumps going round",
          [&](DwgWriter& w) {
              a(w);
              w.jump_to("second").label = "first";
              w.jump_to("first").label = "second";
          },
-         {A}, WALK_TOO_LONG},
+         {A},
+         WALK_TOO_LONG},
         {"jump outside the file",
          [&](DwgWriter& w) {
              a(w);
              w.jump_to_offset(0xFFFFF0);
              b(w);
          },
-         {A}, WALK_BAD_RECORD},
+         {A},
+         WALK_BAD_RECORD},
         {"jump to the extras, marked relative, and back",
          [&](DwgWriter& w) {
              a(w);
@@ -101,14 +110,16 @@ TEST_F(EntityWalk, WhatIsDrawnSkippedOrEndsTheWalk) {
              w.jump_to("back");
              w.end_extras();
          },
-         {A, line(50, 50, 60, 60, 15), B}, WALK_SECTION_END},
+         {A, line(50, 50, 60, 60, 15), B},
+         WALK_SECTION_END},
         {"an end of block in the drawing stops it",
          [&](DwgWriter& w) {
              a(w);
              w.raw(13, {});
              b(w);
          },
-         {A}, WALK_BLOCK_END},
+         {A},
+         WALK_BLOCK_END},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -128,39 +139,68 @@ TEST_F(EntityWalk, PointsByVersionAndFlags) {
         Lines lines;
     };
     const Case cases[] = {
-        {"AC1006 line: 3D points", "AC1006",
-         [](DwgWriter& w) { w.line({1, 2, 3}, {4, 5, 6}); }, {line(1, 2, 4, 5, 15)}},
-        {"AC1006 line with the elevation flag: 2D points, no elevation field", "AC1006",
-         [](DwgWriter& w) { w.line({1, 2, 3}, {4, 5, 3}, {.elevation = 3}); },
+        {"AC1006 line: 3D points",
+         "AC1006",
+         [](DwgWriter& w) {
+             w.line({1, 2, 3}, {4, 5, 6});
+         },
          {line(1, 2, 4, 5, 15)}},
-        {"AC1003 line with elevation: the field, then 2D points", "AC1003",
-         [](DwgWriter& w) { w.line({1, 2, 9}, {4, 5, 9}, {.elevation = 9}); },
+        {"AC1006 line with the elevation flag: 2D points, no elevation field",
+         "AC1006",
+         [](DwgWriter& w) {
+             w.line({1, 2, 3}, {4, 5, 3}, {.elevation = 3});
+         },
          {line(1, 2, 4, 5, 15)}},
-        {"AC1006 point", "AC1006", [](DwgWriter& w) { w.point({7, 8, 9}); },
+        {"AC1003 line with elevation: the field, then 2D points",
+         "AC1003",
+         [](DwgWriter& w) {
+             w.line({1, 2, 9}, {4, 5, 9}, {.elevation = 9});
+         },
+         {line(1, 2, 4, 5, 15)}},
+        {"AC1006 point",
+         "AC1006",
+         [](DwgWriter& w) {
+             w.point({7, 8, 9});
+         },
          {line(7, 8, 7, 8, 15)}},
-        {"optional fields before the body", "AC1006",
+        {"optional fields before the body",
+         "AC1006",
          [](DwgWriter& w) {
              w.line({1, 2, 3}, {4, 5, 6},
                     {.linetype = 0, .thickness = 2.5, .handle = std::vector<uint8_t>{1, 2, 3}});
          },
          {line(1, 2, 4, 5, 15)}},
-        {"AC1003 3D face: corner z by opts bit", "AC1003",
-         [](DwgWriter& w) { w.face3d({10, 10, 0}, {50, 10, 5}, {50, 50, 0}, {10, 50, 7}); },
+        {"AC1003 3D face: corner z by opts bit",
+         "AC1003",
+         [](DwgWriter& w) {
+             w.face3d({10, 10, 0}, {50, 10, 5}, {50, 50, 0}, {10, 50, 7});
+         },
          {line(10, 10, 50, 10, 15), line(50, 10, 50, 50, 15), line(50, 50, 10, 50, 15),
           line(10, 50, 10, 10, 15)}},
-        {"AC1009 linetype is a word, by block as 0x7FFE", "AC1009",
+        {"AC1009 linetype is a word, by block as 0x7FFE",
+         "AC1009",
          [](DwgWriter& w) {
              w.line({1, 2, 0}, {4, 5, 0}, {.linetype = 0});
              w.line({6, 7, 0}, {8, 9, 0}, {.linetype = 255});
          },
          {line(1, 2, 4, 5, 15), line(6, 7, 8, 9, 15)}},
-        {"AC1003 3D line: corner z by opts bit", "AC1003",
-         [](DwgWriter& w) { w.line3d({1, 2, 0}, {4, 5, 6}); }, {line(1, 2, 4, 5, 15)}},
-        {"AC1006 3D face with invisible edges 1-2 and 3-4", "AC1006",
-         [](DwgWriter& w) { w.face3d({10, 10, 1}, {50, 10, 1}, {50, 50, 1}, {10, 50, 1}, 0x05); },
+        {"AC1003 3D line: corner z by opts bit",
+         "AC1003",
+         [](DwgWriter& w) {
+             w.line3d({1, 2, 0}, {4, 5, 6});
+         },
+         {line(1, 2, 4, 5, 15)}},
+        {"AC1006 3D face with invisible edges 1-2 and 3-4",
+         "AC1006",
+         [](DwgWriter& w) {
+             w.face3d({10, 10, 1}, {50, 10, 1}, {50, 50, 1}, {10, 50, 1}, 0x05);
+         },
          {line(50, 10, 50, 50, 15), line(10, 50, 10, 10, 15)}},
-        {"solid outline, in stored order", "AC1006",
-         [](DwgWriter& w) { w.solid({10, 10, 0}, {50, 10, 0}, {10, 40, 0}, {50, 40, 0}); },
+        {"solid outline, in stored order",
+         "AC1006",
+         [](DwgWriter& w) {
+             w.solid({10, 10, 0}, {50, 10, 0}, {10, 40, 0}, {50, 40, 0});
+         },
          {line(10, 10, 50, 10, 15), line(10, 40, 50, 40, 15), line(10, 10, 10, 40, 15),
           line(50, 10, 50, 40, 15)}},
     };
@@ -177,17 +217,17 @@ TEST_F(EntityWalk, PointsByVersionAndFlags) {
 TEST_F(EntityWalk, BodiesOfEveryKindKeepTheStreamInStep) {
     DwgWriter w("AC1006");
     auto build = [](DwgWriter& w) {
-             w.circle({5, 5, 0}, 2, {.extrusion = Vec3{0, 0, -1}});
-             w.arc({5, 5, 0}, 2, 0.1, 0.2, {.extrusion = Vec3{0, 0, -1}});
-             w.text({1, 1, 0}, 2.5, "HELLO", {.rotation = 1, .style = 9, .justification = 1});
-             w.shape({1, 1, 0}, 1, 3, 0.5, 0);
-             uint16_t blk = w.begin_block("B", {0, 0, 0});
-             w.line({0, 0, 0}, {1, 1, 0});
-             w.end_block();
-             w.insert(blk, {100, 100, 0});
-             w.polyline_with({{0, 0}, {10, 0}, {10, 10}});
-             w.line({1, 2, 3}, {4, 5, 6});
-         };
+        w.circle({5, 5, 0}, 2, {.extrusion = Vec3{0, 0, -1}});
+        w.arc({5, 5, 0}, 2, 0.1, 0.2, {.extrusion = Vec3{0, 0, -1}});
+        w.text({1, 1, 0}, 2.5, "HELLO", {.rotation = 1, .style = 9, .justification = 1});
+        w.shape({1, 1, 0}, 1, 3, 0.5, 0);
+        uint16_t blk = w.begin_block("B", {0, 0, 0});
+        w.line({0, 0, 0}, {1, 1, 0});
+        w.end_block();
+        w.insert(blk, {100, 100, 0});
+        w.polyline_with({{0, 0}, {10, 0}, {10, 10}});
+        w.line({1, 2, 3}, {4, 5, 6});
+    };
     build(w);
     const Lines all = walked(w);
     ASSERT_GT(all.size(), 1u);  // the circle, arc and text are drawn as well
@@ -280,7 +320,8 @@ TEST_F(EntityWalk, ColoursFromLayersAndEntities) {
         EXPECT_EQ(lines[0].colour, k.drawn);
         EXPECT_EQ(lines[0].pen, k.pen);
         // After the walk the pen is back to the default one.
-        EXPECT_EQ(kit::current_port()->pen_colour, 15 - 8 * (k.variant == platform::Variant::virda));
+        EXPECT_EQ(kit::current_port()->pen_colour,
+                  15 - 8 * (k.variant == platform::Variant::virda));
     }
 }
 
@@ -302,8 +343,8 @@ TEST_F(EntityWalk, BlockWalkTakesTheInsertsLayerAndEndsAtItsEnd) {
     DwgWriter w("AC1006");
     uint16_t red = w.add_layer("RED", 1);
     uint16_t blk = w.begin_block("B", {0, 0, 0});
-    w.line({1, 1, 0}, {2, 2, 0});                      // layer 0: the insert's layer
-    w.line({3, 3, 0}, {4, 4, 0}, {.colour = 0});       // by block: keeps the inherited colour
+    w.line({1, 1, 0}, {2, 2, 0});                 // layer 0: the insert's layer
+    w.line({3, 3, 0}, {4, 4, 0}, {.colour = 0});  // by block: keeps the inherited colour
     w.end_block();
     w.line({5, 5, 0}, {6, 6, 0});  // another block definition would follow; this is not reached
     ASSERT_TRUE(open(w));
@@ -312,11 +353,15 @@ TEST_F(EntityWalk, BlockWalkTakesTheInsertsLayerAndEndsAtItsEnd) {
     EXPECT_EQ(entity_state.walk_end, WALK_BLOCK_END);
     EXPECT_EQ(drawn_lines(), (Lines{line(1, 1, 2, 2, 12), line(3, 3, 4, 4, 12)}));
     drawn_lines().clear();
-    EXPECT_EQ(draw_entities(tables.blocks[blk].definition, InBlock::of_insert, red, 5 | INHERITED_COLOUR_SET, 0), 1);
+    EXPECT_EQ(draw_entities(tables.blocks[blk].definition, InBlock::of_insert, red,
+                            5 | INHERITED_COLOUR_SET, 0),
+              1);
     EXPECT_EQ(drawn_lines(), (Lines{line(1, 1, 2, 2, 5), line(3, 3, 4, 4, 5)}));
     // Display colour 0 given by the insert is a colour too.
     drawn_lines().clear();
-    EXPECT_EQ(draw_entities(tables.blocks[blk].definition, InBlock::of_insert, red, 0 | INHERITED_COLOUR_SET, 0), 1);
+    EXPECT_EQ(draw_entities(tables.blocks[blk].definition, InBlock::of_insert, red,
+                            0 | INHERITED_COLOUR_SET, 0),
+              1);
     EXPECT_EQ(drawn_lines(), (Lines{line(1, 1, 2, 2, 0), line(3, 3, 4, 4, 0)}));
 }
 
@@ -336,7 +381,8 @@ TEST_F(EntityWalk, KeyWaitingStopsAfterTheCurrentEntityAndStaysForTheViewer) {
 TEST_F(EntityWalk, SmallWindowsReadTheSameDrawing) {
     DwgWriter w("AC1006");
     for (int i = 0; i < 60; ++i) {
-        w.line({double(i), 0, double(i)}, {double(i), 100, 0}, {.handle = std::vector<uint8_t>(i % 7, 1)});
+        w.line({double(i), 0, double(i)}, {double(i), 100, 0},
+               {.handle = std::vector<uint8_t>(i % 7, 1)});
         if (i % 10 == 3) w.text({1, 1, 0}, 1, std::string(size_t(40 + i), 'x'));
     }
     ASSERT_TRUE(open(w));
@@ -355,7 +401,7 @@ TEST_F(EntityWalk, SmallWindowsReadTheSameDrawing) {
 TEST_F(EntityWalk, ViewportDrawingClearsItsRectangleAndClipsTheLines) {
     set_line_output(nullptr);
     DwgWriter w("AC1006");
-    w.line({50, BOTTOM - 100, 0}, {400, BOTTOM - 100, 0});       // across the viewport
+    w.line({50, BOTTOM - 100, 0}, {400, BOTTOM - 100, 0});                // across the viewport
     w.line({150, BOTTOM - 10, 0}, {150, BOTTOM - 40, 0}, {.colour = 2});  // above it
     ASSERT_TRUE(open(w));
     kit::pen_color(3);

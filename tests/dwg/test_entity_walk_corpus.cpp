@@ -30,7 +30,7 @@ std::vector<fs::path> corpus_drawings() {
 }
 
 class CorpusWalk : public ReaderMachine {
-protected:
+  protected:
     // Opens the file's bytes and walks them into a viewport fitted to the drawing extents.
     bool walk_file(const std::vector<uint8_t>& bytes, Lines* out) {
         keys({KEY_ENTER});  // answers a refusal message, should one come
@@ -87,8 +87,9 @@ TEST_F(CorpusWalk, EveryDrawingWalksToAnEndWithAnyWindowSize) {
 // "AC1009" table records carry two more bytes after the name: layer 0 of this drawing is
 // colour 7 and on, and its one line (after a paper-space viewport entity) is drawn.
 TEST_F(CorpusWalk, ViewportEntityFirstStillShowsTheLine) {
-    const fs::path f = fs::path(VIRDA_CORPUS_DIR) /
-                       "dwg/michal-josef-spacek__CAD-Format-DWG-AC1009/t/data/header/tree_depth/TD1.DWG";
+    const fs::path f =
+        fs::path(VIRDA_CORPUS_DIR) /
+        "dwg/michal-josef-spacek__CAD-Format-DWG-AC1009/t/data/header/tree_depth/TD1.DWG";
     if (!fs::exists(f)) GTEST_SKIP() << "corpus drawing not present";
     std::ifstream in(f, std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};

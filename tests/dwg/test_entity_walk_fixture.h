@@ -41,7 +41,7 @@ inline std::ostream& operator<<(std::ostream& os, const DrawnLine& l) {
 }
 
 class ReaderMachine : public ShellMachine {
-protected:
+  protected:
     static constexpr int BOTTOM = 479;
 
     void SetUp() override {

@@ -11,7 +11,7 @@ namespace virda::test {
 namespace {
 
 class Extents : public ReaderMachine {
-protected:
+  protected:
     // A few lines, one of them in a block inserted rotated and scaled: world x 2..52,
     // y -30..40, z 0..5.
     static void content(DwgWriter& w) {

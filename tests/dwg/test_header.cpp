@@ -13,12 +13,14 @@ namespace virda::test {
 namespace {
 
 class Header : public ShellMachine {
-protected:
+  protected:
     void SetUp() override {
         ShellMachine::SetUp();
         reset_display_state();
     }
-    void put(const std::string& name, const std::vector<uint8_t>& bytes) { write(c + "/" + name, bytes); }
+    void put(const std::string& name, const std::vector<uint8_t>& bytes) {
+        write(c + "/" + name, bytes);
+    }
     // The two lines of the message box shown at the last wait, or "" when none was shown.
     std::string box_lines() const {
         std::string s = at_wait();
@@ -40,11 +42,19 @@ TEST_F(Header, VersionDecidesWhetherAndHowItIsRead) {
         int is_r10;
     };
     const Case cases[] = {
-        {"AC1001", 0, 0}, {"AC1002", 1, 0}, {"AC1005", 1, 0}, {"AC1006", 1, 1},
-        {"AC1009", 1, 1}, {"AC1011", 1, 1},
+        {"AC1001", 0, 0},
+        {"AC1002", 1, 0},
+        {"AC1005", 1, 0},
+        {"AC1006", 1, 1},
+        {"AC1009", 1, 1},
+        {"AC1011", 1, 1},
         // Other formats: an older one whose string sorts above, and the later releases.
-        {"AC2.10", 0, 0}, {"AC1012", 0, 0}, {"AC1014", 0, 0}, {"AC1015", 0, 0},
-        {"AB9999", 0, 0}, {"ac1009", 0, 0},  // byte order: lower case sorts above
+        {"AC2.10", 0, 0},
+        {"AC1012", 0, 0},
+        {"AC1014", 0, 0},
+        {"AC1015", 0, 0},
+        {"AB9999", 0, 0},
+        {"ac1009", 0, 0},  // byte order: lower case sorts above
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.version);
@@ -117,10 +127,10 @@ TEST_F(Header, SavedViewFittedToTheDrawingArea) {
     };
     // A saved view centred at (6, 4.5), 9 high.
     const Case cases[] = {
-        {2.0, 1.0, 6 + 4.5, 4.5, 9},      // wider area: height and left edge kept
-        {4.0 / 3, 4.0 / 3, 6, 4.5, 9},    // same shape: unchanged
-        {1.0, 2.0, 6, 4.5 + 4.5, 18},     // taller area: width and bottom edge kept
-        {1.0, 0.0, 6, 4.5, 9},            // no aspect in the file: left as stored
+        {2.0, 1.0, 6 + 4.5, 4.5, 9},    // wider area: height and left edge kept
+        {4.0 / 3, 4.0 / 3, 6, 4.5, 9},  // same shape: unchanged
+        {1.0, 2.0, 6, 4.5 + 4.5, 18},   // taller area: width and bottom edge kept
+        {1.0, 0.0, 6, 4.5, 9},          // no aspect in the file: left as stored
     };
     for (const Case& k : cases) {
         double cx = 6, cy = 4.5, h = 9;
@@ -190,7 +200,8 @@ TEST_F(Header, LockFileAndHeldDrawingAreRefused) {
         put("SUB/PLAN.DWG", w.build());
         ::unlink((c + "/PLAN.DWK").c_str());
         if (k.lock_file) put("PLAN.DWK", {});
-        std::string host_path = c + (std::string(k.path).find("SUB") != std::string::npos ? "/SUB" : "") + "/PLAN.DWG";
+        std::string host_path =
+            c + (std::string(k.path).find("SUB") != std::string::npos ? "/SUB" : "") + "/PLAN.DWG";
         int fd = -1;
         if (!k.lock_file) {
             fd = ::open(host_path.c_str(), O_RDONLY);

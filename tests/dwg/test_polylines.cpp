@@ -19,7 +19,7 @@ struct Pt {
 };
 
 class Polylines : public ReaderMachine {
-protected:
+  protected:
     // The lines drawn in the entity's colour (the background drawing passes colour 0).
     static Lines coloured(const Lines& all) {
         Lines out;
@@ -84,8 +84,10 @@ TEST_F(Polylines, BackgroundDrawingAndPenFollowTheBackground) {
         w.polyline_with({{100, 100}, {200, 100}, {200, 200}}, {.flags = 1});
         const Lines all = walked(w);
         ASSERT_EQ(all.size(), 4u);
-        EXPECT_EQ(all.front(), (DrawnLine{100, BOTTOM - 100, 200, BOTTOM - 100, 0, k.background_pen}));
-        EXPECT_EQ(all.back(), (DrawnLine{100, BOTTOM - 100, 200, BOTTOM - 100, k.colour, k.colour}));
+        EXPECT_EQ(all.front(),
+                  (DrawnLine{100, BOTTOM - 100, 200, BOTTOM - 100, 0, k.background_pen}));
+        EXPECT_EQ(all.back(),
+                  (DrawnLine{100, BOTTOM - 100, 200, BOTTOM - 100, k.colour, k.colour}));
         EXPECT_EQ(kit::current_port()->pen_colour, k.pen_after);
     }
 }
@@ -99,7 +101,7 @@ TEST_F(Polylines, CurvedFirstSegmentMeetsTheStraightClosingOne) {
     ASSERT_GE(lines.size(), 4u);
     // Drawn last: the closing segment from the first vertex, its start on the arc's radial
     // line there (y = 100), not square to its own direction.
-    const DrawnLine start_side = lines[lines.size() - 2];  // start-right to start-left
+    const DrawnLine start_side = lines[lines.size() - 2];     // start-right to start-left
     const double half = 5 * std::hypot(50.0, 100.0) / 100.0;  // 5.59 along y = 100
     EXPECT_TRUE(near(start_side.x1, start_side.y1, {100 - half, 100}) ||
                 near(start_side.x1, start_side.y1, {100 + half, 100}))
@@ -132,7 +134,8 @@ TEST_F(Polylines, MeshClosedInBothDirectionsDrawsEveryGridLine) {
         want.push_back({at(0, j), at(M - 1, j)});  // closed in M
     }
     EXPECT_EQ(lines.size(), want.size());
-    for (auto [a, b] : want) EXPECT_TRUE(has_line(lines, a, b)) << a.x << "," << a.y << " " << b.x << "," << b.y;
+    for (auto [a, b] : want)
+        EXPECT_TRUE(has_line(lines, a, b)) << a.x << "," << a.y << " " << b.x << "," << b.y;
 }
 
 TEST_F(Polylines, SegmentsJoinsAndCutShortSequences) {
@@ -146,32 +149,57 @@ TEST_F(Polylines, SegmentsJoinsAndCutShortSequences) {
     const PolylineOptions wide{.start_width = 10, .end_width = 10};
     const std::vector<PolyVertex> ell = {{100, 100}, {200, 100}, {200, 200}};
     const Case cases[] = {
-        {"thin, open", [](DwgWriter& w) { w.polyline_with({{100, 100}, {200, 100}, {200, 200}}); },
-         {{100, 100}, {200, 100}, {200, 200}}, {}, 2},
-        {"default width where the vertex has none",
-         [&](DwgWriter& w) { w.polyline_with({{100, 100}, {200, 100}}, wide); },
-         {{100, 95}, {200, 95}, {100, 105}, {200, 105}}, {}, 4},
-        {"the vertex's own widths", [](DwgWriter& w) {
-             w.polyline_with({{100, 100, 0, 20.0, 0.0}, {200, 100}}, {.start_width = 10, .end_width = 10});
+        {"thin, open",
+         [](DwgWriter& w) {
+             w.polyline_with({{100, 100}, {200, 100}, {200, 200}});
          },
-         {{100, 90}, {100, 110}, {200, 100}}, {{100, 95}}, 4},
-        {"an open L mitred at its turn", [&](DwgWriter& w) { w.polyline_with(ell, wide); },
-         {{205, 95}, {195, 105}}, {{200, 95}, {200, 105}}},
+         {{100, 100}, {200, 100}, {200, 200}},
+         {},
+         2},
+        {"default width where the vertex has none",
+         [&](DwgWriter& w) {
+             w.polyline_with({{100, 100}, {200, 100}}, wide);
+         },
+         {{100, 95}, {200, 95}, {100, 105}, {200, 105}},
+         {},
+         4},
+        {"the vertex's own widths",
+         [](DwgWriter& w) {
+             w.polyline_with({{100, 100, 0, 20.0, 0.0}, {200, 100}},
+                             {.start_width = 10, .end_width = 10});
+         },
+         {{100, 90}, {100, 110}, {200, 100}},
+         {{100, 95}},
+         4},
+        {"an open L mitred at its turn",
+         [&](DwgWriter& w) { w.polyline_with(ell, wide); },
+         {{205, 95}, {195, 105}},
+         {{200, 95}, {200, 105}}},
         {"a dashed linetype is never mitred",
          [&](DwgWriter& w) {
              w.add_linetype("DASHED", {0.5, -0.25});
              w.polyline_with(ell, wide, {.linetype = 1});
          },
-         {{200, 95}, {200, 105}}, {{205, 95}, {195, 105}}},
+         {{200, 95}, {200, 105}},
+         {{205, 95}, {195, 105}}},
         {"turning back sharply: square ends",
-         [&](DwgWriter& w) { w.polyline_with({{100, 100}, {200, 100}, {100, 110}}, wide); },
-         {{200, 95}, {200, 105}}, {}},
+         [&](DwgWriter& w) {
+             w.polyline_with({{100, 100}, {200, 100}, {100, 110}}, wide);
+         },
+         {{200, 95}, {200, 105}},
+         {}},
         {"half circle, positive bulge: below the chord",
-         [](DwgWriter& w) { w.polyline_with({{100, 100, 1}, {200, 100}}); },
-         {{100, 100}, {200, 100}, {150, 50}}, {{150, 150}}},
+         [](DwgWriter& w) {
+             w.polyline_with({{100, 100, 1}, {200, 100}});
+         },
+         {{100, 100}, {200, 100}, {150, 50}},
+         {{150, 150}}},
         {"half circle, negative bulge: above",
-         [](DwgWriter& w) { w.polyline_with({{100, 100, -1}, {200, 100}}); },
-         {{100, 100}, {200, 100}, {150, 150}}, {{150, 50}}},
+         [](DwgWriter& w) {
+             w.polyline_with({{100, 100, -1}, {200, 100}});
+         },
+         {{100, 100}, {200, 100}, {150, 150}},
+         {{150, 50}}},
         {"spline frame points are skipped",
          [](DwgWriter& w) {
              w.polyline();
@@ -180,12 +208,16 @@ TEST_F(Polylines, SegmentsJoinsAndCutShortSequences) {
              w.vertex({200, 100, 0});
              w.end_sequence();
          },
-         {{100, 100}, {200, 100}}, {{300, 300}}, 1},
+         {{100, 100}, {200, 100}},
+         {{300, 300}},
+         1},
         {"on a layer that is off",
          [](DwgWriter& w) {
              w.polyline_with({{100, 100}, {200, 100}}, {}, {.layer = w.add_layer("OFF", -1)});
          },
-         {}, {}, 0},
+         {},
+         {},
+         0},
         {"vertices without a polyline draw nothing",
          [](DwgWriter& w) {
              w.vertex({100, 100, 0});
@@ -193,14 +225,18 @@ TEST_F(Polylines, SegmentsJoinsAndCutShortSequences) {
              w.vertex({200, 200, 0});
              w.end_sequence();
          },
-         {}, {}, 0},
+         {},
+         {},
+         0},
         {"no end of sequence: finished when the walk ends",
          [](DwgWriter& w) {
              w.polyline();
              w.vertex({100, 100, 0});
              w.vertex({200, 100, 0});
          },
-         {{100, 100}, {200, 100}}, {}, 1},
+         {{100, 100}, {200, 100}},
+         {},
+         1},
         {"no end of sequence: finished when the next polyline begins",
          [](DwgWriter& w) {
              w.polyline();
@@ -208,10 +244,15 @@ TEST_F(Polylines, SegmentsJoinsAndCutShortSequences) {
              w.vertex({200, 100, 0});
              w.polyline_with({{300, 300}, {400, 300}});
          },
-         {{100, 100}, {200, 100}, {300, 300}, {400, 300}}, {}, 2},
+         {{100, 100}, {200, 100}, {300, 300}, {400, 300}},
+         {},
+         2},
         {"closed with two vertices: there and back",
-         [](DwgWriter& w) { w.polyline_with({{100, 100}, {200, 100}}, {.flags = 1}); },
-         {{100, 100}, {200, 100}}, {}},
+         [](DwgWriter& w) {
+             w.polyline_with({{100, 100}, {200, 100}}, {.flags = 1});
+         },
+         {{100, 100}, {200, 100}},
+         {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -10,20 +10,23 @@
 namespace virda::test {
 namespace {
 
-constexpr uint32_t FILE_SIZE = 3000, ENTITIES_START = 100, ENTITIES_END = 400,
-                   BLOCKS_START = 1000, WINDOW = 64;
+constexpr uint32_t FILE_SIZE = 3000, ENTITIES_START = 100, ENTITIES_END = 400, BLOCKS_START = 1000,
+                   WINDOW = 64;
 
-uint8_t byte_at(uint32_t pos) { return static_cast<uint8_t>(pos * 31 + pos / 256 + 7); }
+uint8_t byte_at(uint32_t pos) {
+    return static_cast<uint8_t>(pos * 31 + pos / 256 + 7);
+}
 
 class SectionWindows : public ReaderMachine {
-protected:
+  protected:
     int handle = -1;
     void SetUp() override {
         ReaderMachine::SetUp();
         std::vector<uint8_t> bytes(FILE_SIZE);
         for (uint32_t i = 0; i < FILE_SIZE; ++i) bytes[i] = byte_at(i);
         write(c + "/P.BIN", bytes);
-        ASSERT_EQ(dos::open("C:\\P.BIN", dos::ACCESS_READ | dos::SHARE_DENY_NONE, &handle), dos::OK);
+        ASSERT_EQ(dos::open("C:\\P.BIN", dos::ACCESS_READ | dos::SHARE_DENY_NONE, &handle),
+                  dos::OK);
         drawing.drawing_handle = handle;
         drawing.header.entities_start = ENTITIES_START;
         drawing.header.entities_end = ENTITIES_END;
@@ -78,10 +81,8 @@ TEST_F(SectionWindows, ReloadOnlyWhenThePositionLeavesTheWindow) {
         {2500, 8, 1, 1},   // and now B, keeping A
         {2010, 8, 0, 0},   // A still holds 2000 onwards
         {2010, 60, 1, 0},  // a read past A's buffer reloads A from the position
-        {2600, 8, 1, 1},
-        {2990, 24, 1, 0},  // past the end of the file: zeros, not older bytes
-        {2995, 16, 0, 0},
-        {1000, 200, 4, 1}, // longer than a window: in window-sized pieces
+        {2600, 8, 1, 1},  {2990, 24, 1, 0},   // past the end of the file: zeros, not older bytes
+        {2995, 16, 0, 0}, {1000, 200, 4, 1},  // longer than a window: in window-sized pieces
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.seek);

@@ -14,10 +14,10 @@ TEST(MapAcadColour, ColourAndMonochromeDisplaysBothBackgrounds) {
         int colour, colour_dark, mono, mono_dark;
     };
     const Case cases[] = {
-        {1, 12, 12, 7, 0}, {2, 14, 14, 7, 0}, {3, 10, 10, 7, 0}, {4, 11, 11, 9, 0},
-        {5, 9, 9, 9, 0},   {6, 13, 13, 7, 0}, {7, 15, 0, 7, 0},  {8, 8, 8, 7, 0},
-        {9, 4, 4, 7, 0},   {10, 6, 6, 7, 0},  {11, 2, 2, 7, 0},  {12, 3, 3, 7, 0},
-        {13, 1, 1, 7, 0},  {14, 5, 5, 7, 0},  {0, 7, 15, 7, 0},  {15, 7, 15, 7, 0},
+        {1, 12, 12, 7, 0},  {2, 14, 14, 7, 0},    {3, 10, 10, 7, 0}, {4, 11, 11, 9, 0},
+        {5, 9, 9, 9, 0},    {6, 13, 13, 7, 0},    {7, 15, 0, 7, 0},  {8, 8, 8, 7, 0},
+        {9, 4, 4, 7, 0},    {10, 6, 6, 7, 0},     {11, 2, 2, 7, 0},  {12, 3, 3, 7, 0},
+        {13, 1, 1, 7, 0},   {14, 5, 5, 7, 0},     {0, 7, 15, 7, 0},  {15, 7, 15, 7, 0},
         {255, 7, 15, 7, 0}, {32768, 7, 15, 7, 0},
     };
     for (const Case& k : cases) {
@@ -51,7 +51,7 @@ TEST_F(Tables, LayerVisibilityColourAndCounts) {
         int visible, colour, linetype;
     };
     const Case expected[] = {
-        {"0", 1, 15, 0},    {"RED", 1, 12, 2},  {"OFF", 0, 10, 0},
+        {"0", 1, 15, 0},     {"RED", 1, 12, 2}, {"OFF", 0, 10, 0},
         {"FROZEN", 0, 9, 0}, {"*ONE", 0, 0, 0}, {"ODD", 1, 7, 0},
     };
     ASSERT_EQ(tables.layer_count, 6);
@@ -183,7 +183,8 @@ TEST_F(Tables, ShortFileLeavesZeros) {
         EXPECT_EQ(tables.layers[i].linetype, 0);
     }
     EXPECT_EQ(render_tables.linetypes[0].dash_count, 1);
-    for (uint16_t i = 1; i < render_tables.linetype_count; ++i) EXPECT_EQ(render_tables.linetypes[i].dash_count, 0);
+    for (uint16_t i = 1; i < render_tables.linetype_count; ++i)
+        EXPECT_EQ(render_tables.linetypes[i].dash_count, 0);
 }
 
 }  // namespace

@@ -115,10 +115,17 @@ TEST(ConfigE2E, FirstStartShowsTheMenuSavingRestartsThenTheDrawingIsViewed) {
 
 TEST(ConfigE2E, LowerCaseReconfigEntersTheMenuAndEscKeepsTheFile) {
     Machine m;
-    const std::vector<uint8_t> before = default_config_bytes(
-        {.display_device = 3, .pointer_kind = 2, .low_resolution_arcs = 1, .linetypes_enabled = 1,
-         .shape_text_enabled = 1, .area_fills_enabled = 1, .file_filter = 2, .file_management = 0,
-         .start_with_last_view = 1, .env_confirmed = 0, .dark_on_light = 1});
+    const std::vector<uint8_t> before = default_config_bytes({.display_device = 3,
+                                                              .pointer_kind = 2,
+                                                              .low_resolution_arcs = 1,
+                                                              .linetypes_enabled = 1,
+                                                              .shape_text_enabled = 1,
+                                                              .area_fills_enabled = 1,
+                                                              .file_filter = 2,
+                                                              .file_management = 0,
+                                                              .start_with_last_view = 1,
+                                                              .env_confirmed = 0,
+                                                              .dark_on_light = 1});
     m.write_config(before);
     RunResult r =
         m.run(VIRDA_PROGRAM, {"/reconfig"}, "Shot(menu) D End Enter y E n n n n n 1 n n Enter Esc");

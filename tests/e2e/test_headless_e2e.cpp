@@ -34,11 +34,11 @@ TEST(HeadlessE2E, ScriptsSeparatedByBlanksOrCommasInlineOrFromAFile) {
         const char* script;
         bool from_file;
     } cases[] = {
-        {"blanks", "Shot(banner) Enter", false},
-        {"commas", "Shot(banner),Enter", false},
-        {"commas and blanks", " Shot(banner) ,\tEnter ,", false},
-        {"file", "Shot(banner)\nEnter\n", true},
-        {"file with commas", "Shot(banner),Enter", true},
+        {"blanks", "Shot(screen) X", false},
+        {"commas", "Shot(screen),X", false},
+        {"commas and blanks", " Shot(screen) ,\tX ,", false},
+        {"file", "Shot(screen)\nX\n", true},
+        {"file with commas", "Shot(screen),X", true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -51,7 +51,8 @@ TEST(HeadlessE2E, ScriptsSeparatedByBlanksOrCommasInlineOrFromAFile) {
         }
         RunResult r = run_program(VIRDA_PROGRAM, m.options(keys));
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(read_host_text(m.shots + "/banner.txt").find("Virda! v5.0"), std::string::npos);
+        EXPECT_NE(read_host_text(m.shots + "/screen.txt").find("Virda! Commands"),
+                  std::string::npos);
     }
 }
 
@@ -68,7 +69,7 @@ TEST(HeadlessE2E, ExhaustedScriptWritesFinalSnapshotsIntoTheCurrentDirectory) {
     EXPECT_NE(read_host_text(m.c + "/first.png"), "");
     EXPECT_NE(read_host_text(m.c + "/final.png"), "");
     const std::string final_text = read_host_text(m.c + "/final.txt");
-    EXPECT_NE(final_text.find("Virda! v5.0"), std::string::npos);
+    EXPECT_NE(final_text.find("Virda! Commands"), std::string::npos);
     ASSERT_FALSE(final_text.empty());
     EXPECT_EQ(final_text.back(), '\n');
     const std::vector<std::string> lines = split_lines(final_text);

@@ -34,7 +34,8 @@ size_t lit_pixels(const std::string& png) {
     if (!host::read_png(png, &image) || image.width < 8 || image.height < 32) return 0;
     size_t count[256] = {};
     for (int y = 20; y < image.height - 2; ++y)
-        for (int x = 2; x < image.width - 2; ++x) ++count[image.pixels[size_t(y) * image.width + x]];
+        for (int x = 2; x < image.width - 2; ++x)
+            ++count[image.pixels[size_t(y) * image.width + x]];
     size_t background = 0, total = 0;
     for (size_t n : count) {
         background = std::max(background, n);
@@ -52,7 +53,8 @@ struct Machine : HeadlessMachine {
     Machine() : HeadlessMachine("virda-names") {}
     std::string outside = root.make_dir("elsewhere");  // not below C:
 
-    RunResult run(const std::string& program, std::vector<std::string> args, const std::string& keys,
+    RunResult run(const std::string& program, std::vector<std::string> args,
+                  const std::string& keys,
                   const std::map<std::string, std::string>& env = {}) const {
         RunOptions o = options(keys);
         o.args = std::move(args);
@@ -67,9 +69,9 @@ struct Machine : HeadlessMachine {
 TEST(HostCommandLine, HostNamesOpenWhatTheyNameAndStepThroughItsDirectory) {
     struct Case {
         const char* what;
-        const char* dir;   // below C: ("" is C: itself), or "<outside>"
+        const char* dir;  // below C: ("" is C: itself), or "<outside>"
         const char* host_name;
-        const char* typed;  // relative to C:, or after the outside directory's path
+        const char* typed;        // relative to C:, or after the outside directory's path
         const char* handed_over;  // the DOS path the program gets ("" when kept as typed)
     } cases[] = {
         {"long host name", "", "entities-2d.dwg", "entities-2d.dwg", "C:\\ENTITI~1.DWG"},
@@ -88,7 +90,9 @@ TEST(HostCommandLine, HostNamesOpenWhatTheyNameAndStepThroughItsDirectory) {
             SCOPED_TRACE(std::string(program) + ": " + k.what);
             Machine m;
             const bool outside = std::string(k.dir) == "<outside>";
-            std::string dir = outside ? m.outside : *k.dir ? m.root.make_dir(std::string("c/") + k.dir) : m.c;
+            std::string dir = outside  ? m.outside
+                              : *k.dir ? m.root.make_dir(std::string("c/") + k.dir)
+                                       : m.c;
             ASSERT_EQ(write_host_file(dir + "/" + k.host_name, drawing(false)), 1);
             ASSERT_EQ(write_host_file(dir + "/ZZZ.DWG", drawing(true)), 1);
             std::string typed = outside ? m.outside + k.typed : k.typed;
@@ -99,7 +103,8 @@ TEST(HostCommandLine, HostNamesOpenWhatTheyNameAndStepThroughItsDirectory) {
             EXPECT_EQ(r.err.find("message:"), std::string::npos) << r.err;
             EXPECT_EQ(r.out.find("Unable to open"), std::string::npos) << r.out;
             if (*k.handed_over)
-                EXPECT_NE(r.err.find(std::string(" is ") + k.handed_over + "\n"), std::string::npos) << r.err;
+                EXPECT_NE(r.err.find(std::string(" is ") + k.handed_over + "\n"), std::string::npos)
+                    << r.err;
             else
                 EXPECT_EQ(r.err.find("argument:"), std::string::npos) << r.err;
             const size_t named = lit_pixels(m.shots + "/named.png");
@@ -122,10 +127,13 @@ TEST(HostCommandLine, DirectoriesAreHandedOverAsDirectories) {
     } cases[] = {{"Long Folder", "C:\\LONGFO~1"}, {m.outside, "D:\\"}, {m.outside + "/", "D:\\"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed);
-        RunResult r = m.run(VIRDA_PROGRAM, {k.typed}, "Shot(start) Enter");
+        RunResult r = m.run(VIRDA_PROGRAM, {k.typed}, "Shot(start) X");
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find(" is " + k.handed_over + "\n"), std::string::npos) << r.err;
-        EXPECT_NE(m.text_shot("start").find("Virda! v5.0"), std::string::npos);
+        // The file manager starts in the directory handed over.
+        const std::string path = k.handed_over.substr(2);
+        EXPECT_NE(m.text_shot("start").find("Path: " + path + " "), std::string::npos)
+            << m.text_shot("start");
         EXPECT_EQ(r.out.find("Unable to open"), std::string::npos) << r.out;
     }
 }
@@ -163,7 +171,9 @@ TEST(HostCommandLine, HelpAndVersionAnswerWithoutStartingTheMachine) {
                 EXPECT_EQ(r.out, name + " 5.0\n");
                 continue;
             }
-            EXPECT_EQ(r.out.rfind("Usage: " + name + " [FILE | DIRECTORY | D:] [/RECONFIG] [/ACAD]\n", 0), 0u)
+            EXPECT_EQ(
+                r.out.rfind("Usage: " + name + " [FILE | DIRECTORY | D:] [/RECONFIG] [/ACAD]\n", 0),
+                0u)
                 << r.out;
             for (const char* word : {"/RECONFIG", "/ACAD", "--version", "virdaadi", "VIRDA_HOST",
                                      "VIRDA_DRIVES", "VIRDA_HOME", "VIRDA_RESIDENT", "VIRDA_KEYS"})

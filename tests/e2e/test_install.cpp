@@ -35,8 +35,11 @@ TEST(Install, IntoAScratchPrefixRunsTheSampleFromThere) {
     RunOptions run;
     run.cwd = data + "/samples";
     run.args = {"SAMPLE.DWG"};
-    run.env = {{"VIRDA_HOST", "headless"}, {"VIRDA_KEYS", "Shot(sample) Esc"}, {"VIRDA_HOME", home},
-               {"VIRDA_SNAPSHOT_DIR", shots}, {"VIRDA_RESIDENT", "none"}};
+    run.env = {{"VIRDA_HOST", "headless"},
+               {"VIRDA_KEYS", "Shot(sample) Esc"},
+               {"VIRDA_HOME", home},
+               {"VIRDA_SNAPSHOT_DIR", shots},
+               {"VIRDA_RESIDENT", "none"}};
     run.unset = {"VIRDA_DATA_DIR", "VIRDA_DRIVES", "VIRDAEMS", "VIRDAEXT", "VIRDA_TRACE"};
     RunResult r = run_program(prefix / "bin/virda", run);
     EXPECT_EQ(r.status, 0) << r.err;

@@ -26,12 +26,15 @@ const char* const PLOT_FILES[] = {"VIRDAPLA.CFG", "VIRDAPLB.CFG", "VIRDAPRA.CFG"
 std::map<std::string, std::string> tree(const std::string& dir) {
     std::map<std::string, std::string> out;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(dir, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec)) {
         std::string name = it->path().lexically_relative(dir).string();
-        if (it->is_symlink()) out[name] = "-> " + fs::read_symlink(it->path()).string();
-        else if (it->is_regular_file()) out[name] = read_host_text(it->path().string());
-        else out[name] = "<dir>";
+        if (it->is_symlink())
+            out[name] = "-> " + fs::read_symlink(it->path()).string();
+        else if (it->is_regular_file())
+            out[name] = read_host_text(it->path().string());
+        else
+            out[name] = "<dir>";
     }
     return out;
 }
@@ -165,7 +168,8 @@ TEST(OwnFilesE2E, FullDiskLeavesNoEmptyFileAndKeepsTheUsersFiles) {
     };
     const Case cases[] = {
         {"seeding", false, false, "", "Enter", "Can't find device file VIRDA.DEV", 1},
-        {"plot files", true, false, "", "Enter", "Error creating VIRDAPLA.CFG: the disk is full", 1},
+        {"plot files", true, false, "", "Enter", "Error creating VIRDAPLA.CFG: the disk is full",
+         1},
         {"saving", true, true, "/RECONFIG", "S",
          "Error creating cfg\nVIRDADEV.CFG: the disk is full", 9},
     };
@@ -182,8 +186,10 @@ TEST(OwnFilesE2E, FullDiskLeavesNoEmptyFileAndKeepsTheUsersFiles) {
         }
         RunOptions o = m.options(k.keys);
         o.default_config = false;
-        o.args = {"-rm", "sh", "-c", script, "sh", VIRDA_PROGRAM, m.home, results,
-                  k.data_files ? start : "", k.arg};
+        o.args = {"-rm",  "sh",    "-c",
+                  script, "sh",    VIRDA_PROGRAM,
+                  m.home, results, k.data_files ? start : "",
+                  k.arg};
         RunResult r = run_program("/usr/bin/unshare", o);
         if (!fs::exists(results + "/status"))
             GTEST_SKIP() << "this machine allows no tmpfs mount in a namespace (status " << r.status

@@ -124,29 +124,23 @@ TEST(StartUp, ExhaustedKeyScriptEndsWithStatus3) {
     RunResult r = m.run(VIRDA_PROGRAM, {}, "");
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.err.find("headless: input script exhausted"), std::string::npos) << r.err;
-    EXPECT_NE(m.shot("final").find("Virda! v5.0"), std::string::npos);
+    EXPECT_NE(m.shot("final").find("Virda! Commands"), std::string::npos);
 }
 
-TEST(StartUp, BannerThenAKeyEndsNormallyWithTheScreenCleared) {
+TEST(StartUp, WithoutADrawingTheFileManagerRunsAndXEndsNormally) {
     Machine m;
-    RunResult r = m.run(VIRDA_PROGRAM, {}, "Shot(banner) Enter Shot(after)");
+    RunResult r = m.run(VIRDA_PROGRAM, {}, "Shot(screen) X");
     EXPECT_EQ(r.status, 0) << r.err;
-    std::string banner = m.shot("banner");
-    std::vector<std::string> rows;
-    for (size_t at = 0, next; at < banner.size(); at = next + 1) {
-        next = banner.find('\n', at);
-        if (next == std::string::npos) next = banner.size();
-        rows.push_back(banner.substr(at, next - at));
-    }
-    ASSERT_GE(rows.size(), 9u);
-    EXPECT_EQ(rows[8].find("Virda! v5.0"), 33u);  // column 34, row 9
+    const std::string screen = m.shot("screen");
+    EXPECT_NE(screen.find("Directory Tree"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Virda! Commands"), std::string::npos) << screen;
 }
 
 TEST(StartUp, CtrlBreakNeverEndsTheProgram) {
     Machine m;
-    RunResult r = m.run(VIRDA_PROGRAM, {}, "Ctrl-Break Shot(still) Enter");
+    RunResult r = m.run(VIRDA_PROGRAM, {}, "Ctrl-Break Shot(still) X");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(m.shot("still").find("Virda! v5.0"), std::string::npos);
+    EXPECT_NE(m.shot("still").find("Virda! Commands"), std::string::npos);
 }
 
 TEST(StartUp, PointerDeviceThatCannotStartIsFatal) {

@@ -42,9 +42,11 @@ std::string pick(At a) {
 
 struct Viewer : HeadlessMachine {
     Viewer() : HeadlessMachine("virda-view") {
-        const std::string plan = read_host_text(std::string(VIRDA_SOURCE_DIR) + "/data/samples/SAMPLE.DWG");
+        const std::string plan =
+            read_host_text(std::string(VIRDA_SOURCE_DIR) + "/data/samples/SAMPLE.DWG");
         EXPECT_FALSE(plan.empty());
-        EXPECT_EQ(write_host_file(c + "/PLAN.DWG", std::vector<uint8_t>(plan.begin(), plan.end())), 1);
+        EXPECT_EQ(write_host_file(c + "/PLAN.DWG", std::vector<uint8_t>(plan.begin(), plan.end())),
+                  1);
     }
     RunResult run(const std::string& keys) const {
         RunOptions o = options(keys);
@@ -61,7 +63,8 @@ struct Viewer : HeadlessMachine {
 
 int beeps(const RunResult& r) {
     int n = 0;
-    for (size_t at = r.err.find("beep"); at != std::string::npos; at = r.err.find("beep", at + 1)) ++n;
+    for (size_t at = r.err.find("beep"); at != std::string::npos; at = r.err.find("beep", at + 1))
+        ++n;
     return n;
 }
 
@@ -79,7 +82,8 @@ std::vector<uint8_t> inner(const host::IndexedImage& im);
 std::vector<uint8_t> area(const host::IndexedImage& im, int x0, int y0, int x1, int y1) {
     std::vector<uint8_t> out;
     for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) out.push_back(im.pixels[static_cast<size_t>(y) * im.width + x]);
+        for (int x = x0; x <= x1; ++x)
+            out.push_back(im.pixels[static_cast<size_t>(y) * im.width + x]);
     return out;
 }
 
@@ -119,9 +123,9 @@ TEST(Viewer, ZoomingPastTheLimitBeepsAndKeepsTheView) {
 TEST(Viewer, CameraPresetsTurnTheView) {
     Viewer v;
     // F1 puts the cursor back in the centre where the bar left it at the top.
-    const std::string keys = "Shot(plan) C " + pick(PLAN) + "F1 Shot(plan_again) C " + pick(LATITUDE) +
-                             "\"0\" Enter " + pick(FRNT) + "Shot(front) C " + pick(RGHT) +
-                             "Shot(right) C " + pick(PLAN) + "Shot(back_to_plan) Esc";
+    const std::string keys = "Shot(plan) C " + pick(PLAN) + "F1 Shot(plan_again) C " +
+                             pick(LATITUDE) + "\"0\" Enter " + pick(FRNT) + "Shot(front) C " +
+                             pick(RGHT) + "Shot(right) C " + pick(PLAN) + "Shot(back_to_plan) Esc";
     const RunResult r = v.run(keys);
     expect_clean_end(r);
     const auto plan = inner(v.shot("plan"));
@@ -134,12 +138,15 @@ TEST(Viewer, CameraPresetsTurnTheView) {
 
 TEST(Viewer, TypedLongitudeIsShownReduced) {
     Viewer v;
-    const std::string keys = "C " + pick(LONGITUDE) + "Shot(before) \"400\" Enter Shot(typed400) Esc " +
-                             "C " + pick(LONGITUDE) + "\"40\" Enter Shot(typed40) Esc Esc";
+    const std::string keys = "C " + pick(LONGITUDE) +
+                             "Shot(before) \"400\" Enter Shot(typed400) Esc " + "C " +
+                             pick(LONGITUDE) + "\"40\" Enter Shot(typed40) Esc Esc";
     const RunResult r = v.run(keys);
     expect_clean_end(r);
     // The longitude field (pop-up port at 212, 111; field 104..189 x 154..173).
-    const auto field = [&](const std::string& name) { return area(v.shot(name), 316, 265, 401, 284); };
+    const auto field = [&](const std::string& name) {
+        return area(v.shot(name), 316, 265, 401, 284);
+    };
     EXPECT_NE(field("typed400"), field("before"));
     EXPECT_EQ(field("typed400"), field("typed40"));
 }
@@ -149,8 +156,9 @@ TEST(Viewer, RefusalsMenusAndThePlotMessage) {
     // F5 with one viewport; "P" (Plot) with its message box; PgUp four times makes the
     // arrow step 192, so two Ups reach the menu bar; "O" opens the OPTIONS pull-down, Esc
     // closes it, Down leaves the bar, Esc the viewer.
-    const std::string keys = "Shot(start) F5 P Shot(plot) Space Shot(after_plot) PgUp PgUp PgUp PgUp "
-                             "Up Up Shot(bar) O Shot(pull) Esc Shot(pull_left) Down Shot(back) Esc";
+    const std::string keys =
+        "Shot(start) F5 P Shot(plot) Space Shot(after_plot) PgUp PgUp PgUp PgUp "
+        "Up Up Shot(bar) O Shot(pull) Esc Shot(pull_left) Down Shot(back) Esc";
     const RunResult r = v.run(keys);
     expect_clean_end(r);
     EXPECT_EQ(beeps(r), 2);  // F5 and Plot
@@ -184,8 +192,8 @@ TEST(Viewer, MoveOntoAnotherPullDownItemAndClickActsOnThatItem) {
 // ignores: one more wait, at which the shot is taken.
 TEST(Viewer, MoveFromAPullDownItemIntoTheBarClosesItAtOnce) {
     Viewer v;
-    const RunResult r = v.run("Shot(start) O Shot(options) " + move(UTILITY_ENTRY) +
-                              "F5 Shot(utility) Esc Esc");
+    const RunResult r =
+        v.run("Shot(start) O Shot(options) " + move(UTILITY_ENTRY) + "F5 Shot(utility) Esc Esc");
     expect_clean_end(r);
     EXPECT_EQ(beeps(r), 0);
     const auto start = v.shot("start"), options = v.shot("options"), utility = v.shot("utility");
@@ -200,14 +208,16 @@ TEST(Viewer, MoveFromAPullDownItemIntoTheBarClosesItAtOnce) {
 // the plan from the other side (a second-button press onto BACK tracks it without a pick).
 TEST(Viewer, MoveOntoExitWithBackTrackedAndClickLeavesTheViewAlone) {
     Viewer v;
-    const std::string oblique = "C " + pick(LATITUDE) + "\"45\" Enter " + pick(FRNT) + "F1 Shot(oblique) ";
+    const std::string oblique =
+        "C " + pick(LATITUDE) + "\"45\" Enter " + pick(FRNT) + "F1 Shot(oblique) ";
     const std::string keys = oblique + "C " + move(BACK) + "Click(2) Shot(tracked) " + pick(EXIT) +
                              "F1 Shot(exit) C " + pick(BACK) + "F1 Shot(back) Esc";
     const RunResult r = v.run(keys);
     expect_clean_end(r);
     const auto before = inner(v.shot("oblique"));
     // BACK shown pressed while tracked (its cell at 298..335 x 134..168).
-    EXPECT_NE(area(v.shot("tracked"), 300, 136, 333, 166), area(v.shot("back"), 300, 136, 333, 166));
+    EXPECT_NE(area(v.shot("tracked"), 300, 136, 333, 166),
+              area(v.shot("back"), 300, 136, 333, 166));
     EXPECT_EQ(inner(v.shot("exit")), before);
     EXPECT_NE(inner(v.shot("back")), before);  // BACK itself does turn it
 }
@@ -217,7 +227,8 @@ TEST(Viewer, MoveOntoExitWithBackTrackedAndClickLeavesTheViewAlone) {
 TEST(Viewer, NextOntoARefusedDrawingThenBackDrawsThePreviousOneAgain) {
     Viewer v;
     std::vector<uint8_t> old_version(200, 0);  // "AC1001": older than the program reads
-    for (int i = 0; i < 6; ++i) old_version[static_cast<size_t>(i)] = static_cast<uint8_t>("AC1001"[i]);
+    for (int i = 0; i < 6; ++i)
+        old_version[static_cast<size_t>(i)] = static_cast<uint8_t>("AC1001"[i]);
     ASSERT_EQ(write_host_file(v.c + "/PLANX.DWG", old_version), 1);
     const RunResult r = v.run("Shot(first) F8 Space Shot(refused) F7 Shot(back) Esc");
     expect_clean_end(r);
@@ -229,7 +240,9 @@ TEST(Viewer, NextOntoARefusedDrawingThenBackDrawsThePreviousOneAgain) {
     int lit = 0;
     for (int y = 20; y <= 477; ++y)
         for (int x = 2; x <= 637; ++x)
-            if (x != CENTRE_X && y != CENTRE_Y && refused.pixels[static_cast<size_t>(y) * 640 + x] != 0) ++lit;
+            if (x != CENTRE_X && y != CENTRE_Y &&
+                refused.pixels[static_cast<size_t>(y) * 640 + x] != 0)
+                ++lit;
     EXPECT_EQ(lit, 0);
     EXPECT_EQ(inner(v.shot("back")), inner(v.shot("first")));
 }

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "host/headless/headless.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "host/headless/headless.h"
 #include "platform/bios.h"
 #include "platform/kit.h"
 #include "platform/program.h"
@@ -16,7 +16,9 @@ namespace {
 struct Exited {
     int status;
 };
-void throw_exit(int status) { throw Exited{status}; }
+void throw_exit(int status) {
+    throw Exited{status};
+}
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -31,7 +33,7 @@ std::vector<uint16_t> take_keys() {
 }
 
 class Headless : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         bios::reset();
         kit::reset();

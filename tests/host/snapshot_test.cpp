@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "host/snapshot.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,7 +9,6 @@
 
 #include "host/cp437.h"
 #include "host/cp437_font.h"
-#include "host/snapshot.h"
 #include "platform/bios.h"
 #include "platform/kit.h"
 
@@ -58,8 +58,10 @@ TEST(Snapshot, TextScreenAsUtf8Lines) {
     std::string line;
     int lines = 0;
     while (std::getline(in, line)) {
-        if (lines == 2) EXPECT_EQ(line.substr(0, 23), "╔═╗│► █éµ");
-        else EXPECT_EQ(line, std::string(80, ' '));
+        if (lines == 2)
+            EXPECT_EQ(line.substr(0, 23), "╔═╗│► █éµ");
+        else
+            EXPECT_EQ(line, std::string(80, ' '));
         ++lines;
     }
     EXPECT_EQ(lines, 25);

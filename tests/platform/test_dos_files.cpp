@@ -172,11 +172,11 @@ TEST_F(DosTest, DiskFreeFitsSixteenBitClustersAndThirtyTwoBitProducts) {
         uint64_t total, free;
         uint16_t sectors_per_cluster, total_clusters, available;
     } cases[] = {
-        {1457664, 512 * 100, 1, 2847, 100},           // a floppy's worth
+        {1457664, 512 * 100, 1, 2847, 100},  // a floppy's worth
         {100ull << 20, 50ull << 20, 4, 51200, 25600},
         {2ull << 30, 1ull << 30, 64, 65535, 32768},
-        {1ull << 40, 1ull << 39, 64, 65535, 65535},   // a large disk reports about 2 GB
-        {1ull << 30, 2ull << 30, 64, 32768, 32768},   // free never above total
+        {1ull << 40, 1ull << 39, 64, 65535, 65535},  // a large disk reports about 2 GB
+        {1ull << 30, 2ull << 30, 64, 32768, 32768},  // free never above total
         {0, 0, 1, 0, 0},
     };
     for (const Case& k : cases) {
@@ -203,8 +203,10 @@ TEST_F(DosTest, DatesPackAndFileTimesRoundTrip) {
         uint16_t date, time;
     } cases[] = {
         {1980, 1, 1, 0, 0, 0, 0x0021, 0x0000},
-        {1991, 6, 15, 13, 45, 30, uint16_t((11 << 9) | (6 << 5) | 15), uint16_t((13 << 11) | (45 << 5) | 15)},
-        {2107, 12, 31, 23, 59, 58, uint16_t((127 << 9) | (12 << 5) | 31), uint16_t((23 << 11) | (59 << 5) | 29)},
+        {1991, 6, 15, 13, 45, 30, uint16_t((11 << 9) | (6 << 5) | 15),
+         uint16_t((13 << 11) | (45 << 5) | 15)},
+        {2107, 12, 31, 23, 59, 58, uint16_t((127 << 9) | (12 << 5) | 31),
+         uint16_t((23 << 11) | (59 << 5) | 29)},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(dos::pack_date(k.y, k.mo, k.d), k.date);
@@ -212,7 +214,8 @@ TEST_F(DosTest, DatesPackAndFileTimesRoundTrip) {
         int y, mo, d, h, mi, s;
         dos::unpack_date(k.date, &y, &mo, &d);
         dos::unpack_time(k.time, &h, &mi, &s);
-        EXPECT_EQ(std::vector<int>({y, mo, d, h, mi, s}), std::vector<int>({k.y, k.mo, k.d, k.h, k.mi, k.s}));
+        EXPECT_EQ(std::vector<int>({y, mo, d, h, mi, s}),
+                  std::vector<int>({k.y, k.mo, k.d, k.h, k.mi, k.s}));
     }
     EXPECT_EQ(dos::pack_date(1975, 7, 4), 0x0021);  // before 1980: the first day DOS knows
 
@@ -260,9 +263,11 @@ TEST_F(DosTest, DirectoryOperationsFailWithoutLosingAnything) {
         {"rename onto it in other case", dos::rename("\\A.DWG", "\\b.dwg"), dos::ERR_ACCESS_DENIED},
         {"rename across drives", dos::rename("C:\\A.DWG", "D:\\A.DWG"), dos::ERR_NOT_SAME_DEVICE},
         {"rename a missing file", dos::rename("\\NONE.DWG", "\\X.DWG"), dos::ERR_FILE_NOT_FOUND},
-        {"rename into a missing directory", dos::rename("\\A.DWG", "\\NODIR\\A.DWG"), dos::ERR_PATH_NOT_FOUND},
+        {"rename into a missing directory", dos::rename("\\A.DWG", "\\NODIR\\A.DWG"),
+         dos::ERR_PATH_NOT_FOUND},
         {"rename to a bad name", dos::rename("\\A.DWG", "\\A?.DWG"), dos::ERR_PATH_NOT_FOUND},
-        {"move a directory into itself", dos::rename("\\FULL", "\\FULL\\SUB"), dos::ERR_ACCESS_DENIED},
+        {"move a directory into itself", dos::rename("\\FULL", "\\FULL\\SUB"),
+         dos::ERR_ACCESS_DENIED},
         {"remove a missing file", dos::remove("\\NONE.DWG"), dos::ERR_FILE_NOT_FOUND},
         {"remove a directory", dos::remove("\\EMPTY"), dos::ERR_ACCESS_DENIED},
         {"rmdir a non-empty directory", dos::rmdir("\\FULL"), dos::ERR_ACCESS_DENIED},

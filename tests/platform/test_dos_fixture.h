@@ -17,7 +17,7 @@ namespace dos = virda::dos;
 namespace fs = std::filesystem;
 
 class DosTest : public testing::Test {
-protected:
+  protected:
     std::string top, c, d, z, outside;
     dos::DriveSetup setup;
 
@@ -54,7 +54,8 @@ protected:
     }
 
     // Names a search returns, in order; the error that ended it in *end.
-    static std::vector<std::string> find_all(const char* pattern, uint8_t mask, int* end = nullptr) {
+    static std::vector<std::string> find_all(const char* pattern, uint8_t mask,
+                                             int* end = nullptr) {
         std::vector<std::string> names;
         dos::FindData data;
         int err = dos::findfirst(pattern, mask, &data);

@@ -6,7 +6,7 @@
 namespace {
 
 class HostNames : public DosTest {
-protected:
+  protected:
     std::string saved_cwd;
     void SetUp() override {
         DosTest::SetUp();
@@ -32,7 +32,7 @@ TEST_F(HostNames, NamesBelowADriveGetTheirPathOnIt) {
         std::string typed, dos;
     } cases[] = {
         {"plan.dwg", "C:\\PLAN.DWG"},
-        {"PLAN.DWG", "C:\\PLAN.DWG"},                                  // any case
+        {"PLAN.DWG", "C:\\PLAN.DWG"},                                   // any case
         {"plans 1990/ground floor.DWG", "C:\\PLANS1~1\\GROUND~1.DWG"},  // long names, any case
         {"PLANS1~1/GROUND~1.DWG", "C:\\PLANS1~1\\GROUND~1.DWG"},        // aliases
         {"./Plans 1990/../plan.dwg", "C:\\PLAN.DWG"},

@@ -20,7 +20,7 @@ TEST_F(DosTest, PathsResolveInsideTheirDriveOnly) {
         {"C:\\SUB\\..\\A.DWG", dos::OK},
         {"C:\\SUB\\.\\F.DWG", dos::OK},
         {"\\SUB\\F.DWG", dos::OK},
-        {"INLINK\\F.DWG", dos::OK},           // a link that stays inside the drive
+        {"INLINK\\F.DWG", dos::OK},  // a link that stays inside the drive
         {"C:\\..\\outside\\SECRET.DWG", dos::ERR_PATH_NOT_FOUND},
         {"..\\A.DWG", dos::ERR_PATH_NOT_FOUND},
         {"SUB\\..\\..\\A.DWG", dos::ERR_PATH_NOT_FOUND},
@@ -35,7 +35,8 @@ TEST_F(DosTest, PathsResolveInsideTheirDriveOnly) {
     };
     for (const Case& k : cases) {
         int h = -1;
-        EXPECT_EQ(dos::open(k.path, dos::ACCESS_READ | dos::SHARE_DENY_NONE, &h), k.expect) << k.path;
+        EXPECT_EQ(dos::open(k.path, dos::ACCESS_READ | dos::SHARE_DENY_NONE, &h), k.expect)
+            << k.path;
         if (h >= 0) dos::close(h);
     }
     // Creating through a link that leads out must not touch its target.
@@ -65,7 +66,8 @@ TEST_F(DosTest, CurrentDirectoriesAreKeptPerDrive) {
     EXPECT_EQ(dos::getcwd(buffer, 5), nullptr);
 
     int h = -1;
-    ASSERT_EQ(dos::open("C:HOUSE.DWG", dos::ACCESS_READ, &h), dos::OK);  // relative to C:'s directory
+    ASSERT_EQ(dos::open("C:HOUSE.DWG", dos::ACCESS_READ, &h),
+              dos::OK);  // relative to C:'s directory
     dos::close(h);
 
     ASSERT_EQ(dos::chdir("D:ARCH"), dos::OK);
@@ -86,11 +88,13 @@ TEST_F(DosTest, CurrentDirectoriesAreKeptPerDrive) {
 }
 
 TEST_F(DosTest, HostNamesThatDoNotFitGetStableAliases) {
-    const char* hosts[] = {"longfilename.dwg", "longfilename2.dwg", "a.dwg",  "A.DWG",
-                           "my file.dwg",      "x.y.z",             "plan.dwg", "Notes.txt"};
+    const char* hosts[] = {
+        "longfilename.dwg", "longfilename2.dwg", "a.dwg", "A.DWG", "my file.dwg", "x.y.z",
+        "plan.dwg",         "Notes.txt"};
     for (const char* name : hosts) write_host(c + "/" + name, name);
-    const std::vector<std::string> expect = {"A.DWG",    "A~1.DWG",      "LONGFI~1.DWG", "LONGFI~2.DWG",
-                                             "MYFILE~1.DWG", "NOTES.TXT", "PLAN.DWG",     "XY~1.Z"};
+    const std::vector<std::string> expect = {"A.DWG",        "A~1.DWG",      "LONGFI~1.DWG",
+                                             "LONGFI~2.DWG", "MYFILE~1.DWG", "NOTES.TXT",
+                                             "PLAN.DWG",     "XY~1.Z"};
     EXPECT_EQ(find_all("*.*", 0), expect);  // returned in order of DOS name
 
     // Same names after a restart, and each reaches its own host file in any case.
@@ -100,9 +104,13 @@ TEST_F(DosTest, HostNamesThatDoNotFitGetStableAliases) {
         const char* dos_name;
         const char* host;
     } cases[] = {
-        {"A.DWG", "A.DWG"},         {"a~1.dwg", "a.dwg"},       {"LONGFI~1.DWG", "longfilename.dwg"},
-        {"longfi~2.Dwg", "longfilename2.dwg"}, {"myfile~1.dwg", "my file.dwg"},
-        {"Plan.Dwg", "plan.dwg"},   {"notes.TXT", "Notes.txt"},
+        {"A.DWG", "A.DWG"},
+        {"a~1.dwg", "a.dwg"},
+        {"LONGFI~1.DWG", "longfilename.dwg"},
+        {"longfi~2.Dwg", "longfilename2.dwg"},
+        {"myfile~1.dwg", "my file.dwg"},
+        {"Plan.Dwg", "plan.dwg"},
+        {"notes.TXT", "Notes.txt"},
     };
     for (const Case& k : cases) {
         int h = -1;
@@ -126,7 +134,8 @@ TEST_F(DosTest, HostNamesThatDoNotFitGetStableAliases) {
 }
 
 TEST_F(DosTest, FindHonoursMasksAndPatterns) {
-    for (const char* name : {"FILE.DWG", "FILE.SLD", "ABC.DWG", "AXC.TXT", "AC.DWG", "NOEXT", ".hidden"})
+    for (const char* name :
+         {"FILE.DWG", "FILE.SLD", "ABC.DWG", "AXC.TXT", "AC.DWG", "NOEXT", ".hidden"})
         write_host(c + "/" + name, "12345");
     write_host(c + "/SUBDIR/X.DWG", "x");
     fs::create_directory(c + "/SUBDIR/INNER");
@@ -143,8 +152,12 @@ TEST_F(DosTest, FindHonoursMasksAndPatterns) {
         {"FILE.*", 0, {"FILE.DWG", "FILE.SLD"}},
         {"*", 0, {"NOEXT"}},
         {"*.*", 0, {"ABC.DWG", "AC.DWG", "AXC.TXT", "FILE.DWG", "FILE.SLD", "NOEXT"}},
-        {"C:\\*.*", dos::ATTR_DIRECTORY, {"ABC.DWG", "AC.DWG", "AXC.TXT", "FILE.DWG", "FILE.SLD", "NOEXT", "SUBDIR"}},
-        {"C:/*.*", 0x16, {"ABC.DWG", "AC.DWG", "AXC.TXT", "FILE.DWG", "FILE.SLD", "HIDDEN~1", "NOEXT", "SUBDIR"}},
+        {"C:\\*.*",
+         dos::ATTR_DIRECTORY,
+         {"ABC.DWG", "AC.DWG", "AXC.TXT", "FILE.DWG", "FILE.SLD", "NOEXT", "SUBDIR"}},
+        {"C:/*.*",
+         0x16,
+         {"ABC.DWG", "AC.DWG", "AXC.TXT", "FILE.DWG", "FILE.SLD", "HIDDEN~1", "NOEXT", "SUBDIR"}},
         {"C:\\SUBDIR/*.*", 0x16, {".", "..", "INNER", "X.DWG"}},
         {"SUBDIR\\*.*", 0, {"X.DWG"}},
         {"C:SUBDIR\\X.DWG", 0, {"X.DWG"}},
@@ -205,7 +218,8 @@ TEST_F(DosTest, EnvironmentGivesDrivesHomeAndDataFolder) {
     dos::setenv("VIRDA_HOME", "/var/virda-home");
     dos::setenv("VIRDA_DATA_DIR", "/opt/virda-data");
     dos::DriveSetup s = dos::setup_from_environment();
-    EXPECT_EQ(s.drives, (std::map<char, std::string>{{'C', "/srv/drawings"}, {'D', "/mnt/archive"}}));
+    EXPECT_EQ(s.drives,
+              (std::map<char, std::string>{{'C', "/srv/drawings"}, {'D', "/mnt/archive"}}));
     EXPECT_EQ(s.home, "/var/virda-home");
     EXPECT_EQ(s.data_dir, "/opt/virda-data");
 
@@ -231,7 +245,7 @@ TEST_F(DosTest, HomeIsCreatedAndSeededWithWhatItLacks) {
     write_host(data + "/VIRDA.DEV", "catalogue");
     write_host(data + "/SYSTEM08.FNT", "font8");  // SYSTEM16.FNT missing from the data folder
     std::string home = top + "/cfg/virda";
-    write_host(home + "/system08.fnt", "mine");   // already there, under any case: kept
+    write_host(home + "/system08.fnt", "mine");  // already there, under any case: kept
     dos::DriveSetup s = setup;
     s.home = home;
     s.data_dir = data;

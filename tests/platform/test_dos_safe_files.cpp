@@ -1,10 +1,9 @@
 // Whole files replaced through a fresh name, the home's seeding, and the reason a failed open
 // gives: nothing is written through a link, nothing of the user's emptied or replaced.
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include "test_dos_fixture.h"
 
@@ -134,9 +133,9 @@ TEST_F(DosTest, SeedingNeverWritesThroughLinksNorReplacesTheUsersFiles) {
     EXPECT_EQ(read_host(home + "/SYSTEM08.FNT"), "font8");
     EXPECT_EQ(read_host(home + "/VIRDA.DEV"), "catalogue");
     EXPECT_TRUE(fs::is_symlink(home + "/SYSTEM16.FNT"));
-    EXPECT_EQ(entries(home), (std::vector<std::string>{"SYSTEM08.FNT", "SYSTEM08.FNT.part",
-                                                       "SYSTEM16.FNT", "VIRDA.DEV",
-                                                       "VIRDA.DEV.part"}));
+    EXPECT_EQ(entries(home),
+              (std::vector<std::string>{"SYSTEM08.FNT", "SYSTEM08.FNT.part", "SYSTEM16.FNT",
+                                        "VIRDA.DEV", "VIRDA.DEV.part"}));
 
     // A disk that fills up while seeding leaves no data file, short or whole, and no leftover.
     std::string full = top + "/full";

@@ -135,12 +135,16 @@ TEST_F(Kit, LinesInsideTheClipLightTheSamePixelsAsClippedOnes) {
             // The clip stops just short of the far end point.
             const int16_t far_x = e[2], far_y = e[3];
             kit::set_rect(&r, 0, 0, 639, 479);
-            if (far_x >= e[0]) r.right = static_cast<int16_t>(far_x - 1);
-            else r.left = static_cast<int16_t>(far_x + 1);
+            if (far_x >= e[0])
+                r.right = static_cast<int16_t>(far_x - 1);
+            else
+                r.left = static_cast<int16_t>(far_x + 1);
             if (far_x == e[0]) {
                 r = kit::Rect{0, 0, 639, 479};
-                if (far_y >= e[1]) r.bottom = static_cast<int16_t>(far_y - 1);
-                else r.top = static_cast<int16_t>(far_y + 1);
+                if (far_y >= e[1])
+                    r.bottom = static_cast<int16_t>(far_y - 1);
+                else
+                    r.top = static_cast<int16_t>(far_y + 1);
             }
             kit::clip_rect(&r);
             kit::raster_op(mode);

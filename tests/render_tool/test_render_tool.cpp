@@ -113,8 +113,7 @@ TEST(RenderToolInfo, AWalkThatCannotGoOnSaysHowItEnded) {
              w.jump_to_offset(0xFFFFF0);
          },
          "\"entities\": {\"2\": 1}", "bad_record"},
-        {"a jump back to itself",
-         [](DwgWriter& w) { w.jump_to("self").label = "self"; },
+        {"a jump back to itself", [](DwgWriter& w) { w.jump_to("self").label = "self"; },
          "\"entities\": {\"18\": ", "too_long"},
         {"an end of block in the drawing",
          [](DwgWriter& w) {
@@ -132,7 +131,8 @@ TEST(RenderToolInfo, AWalkThatCannotGoOnSaysHowItEnded) {
         ASSERT_EQ(r.status, 0) << c.what << ": " << r.err;
         EXPECT_NE(r.out.find(c.counts), std::string::npos) << c.what << "\n" << r.out;
         EXPECT_NE(r.out.find(std::string("\"walk_end\": \"") + c.end + "\""), std::string::npos)
-            << c.what << "\n" << r.out;
+            << c.what << "\n"
+            << r.out;
     }
 }
 
@@ -202,8 +202,8 @@ TEST(RenderToolPicture, DarkOnLightAndAnotherModeChangeTheScreen) {
     ASSERT_TRUE(render(path, dir / "dark.png", &p, {"--dark-on-light", "--size", "1024x768"}));
     ASSERT_EQ(p.image.width, 1024);
     ASSERT_EQ(p.image.height, 768);
-    EXPECT_EQ(p.at(512, 18), 15);   // the frame
-    EXPECT_EQ(p.at(512, 100), 7);   // the light background
+    EXPECT_EQ(p.at(512, 18), 15);  // the frame
+    EXPECT_EQ(p.at(512, 100), 7);  // the light background
     bool dark_line = false;
     for (int y = 19; y < 767; ++y) dark_line = dark_line || p.at(512, y) == 0;
     EXPECT_TRUE(dark_line);

@@ -66,7 +66,8 @@ TEST_F(Messages, BoxAttributesWhileOpen) {
 TEST_F(Messages, WidestBoxRestoresExactlyItsCells) {
     for (int r = 0; r < bios::TEXT_ROWS; ++r)
         for (int col = 0; col < bios::TEXT_COLUMNS; ++col)
-            bios::text_screen().cells[r][col] = static_cast<uint16_t>(0x0700 | ('a' + (r + col) % 26));
+            bios::text_screen().cells[r][col] =
+                static_cast<uint16_t>(0x0700 | ('a' + (r + col) % 26));
     bios::TextScreen before = bios::text_screen();
     open_box(3, "Copy TAGGED FILES", 5, "To:", 4, 72);
     // Columns 4-76 from row 7 are covered; the cells beside stay.
@@ -119,10 +120,8 @@ TEST_F(Messages, ProgramDirFromProgramPath) {
         const char* dir;
     };
     const Case cases[] = {
-        {"Z:\\VIRDA.EXE", "Z:\\"},
-        {"C:\\TOOLS\\CAD\\VIRDA.EXE", "C:\\TOOLS\\CAD\\"},
-        {"\\VIRDA.EXE", "\\"},
-        {"VIRDA.EXE", ""},  // no backslash: the current directory
+        {"Z:\\VIRDA.EXE", "Z:\\"}, {"C:\\TOOLS\\CAD\\VIRDA.EXE", "C:\\TOOLS\\CAD\\"},
+        {"\\VIRDA.EXE", "\\"},     {"VIRDA.EXE", ""},  // no backslash: the current directory
         {"C:VIRDA.EXE", ""},
     };
     for (const Case& k : cases) {

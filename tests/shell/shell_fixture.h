@@ -9,10 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/program_state.h"
 #include "config/device_config.h"
 #include "dwg/drawing.h"
-#include "services/text_boxes.h"
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -22,6 +20,8 @@
 #include "platform/kit.h"
 #include "platform/program.h"
 #include "services/shell_state.h"
+#include "services/text_boxes.h"
+#include "shell/program_state.h"
 #include "shell/start_up.h"
 #include "support/dwg_writer.h"
 #include "support/run_program.h"
@@ -68,10 +68,12 @@ struct ScriptedHost : platform::Host {
     void shutdown(int) override {}
 };
 
-[[noreturn]] inline void throw_on_exit(int status) { throw ProgramEnded{status}; }
+[[noreturn]] inline void throw_on_exit(int status) {
+    throw ProgramEnded{status};
+}
 
 class ShellMachine : public ::testing::Test {
-protected:
+  protected:
     ScratchDir root{"virda-shell"};
     std::string c = root.make_dir("c");
     std::string d = root.make_dir("d");
@@ -109,7 +111,8 @@ protected:
     // The viewer's menu fonts in Z:, as the first start seeds them.
     void install_fonts() {
         for (const char* name : {"SYSTEM08.FNT", "SYSTEM16.FNT"}) {
-            const std::string bytes = read_host_text(std::string(VIRDA_SOURCE_DIR) + "/data/" + name);
+            const std::string bytes =
+                read_host_text(std::string(VIRDA_SOURCE_DIR) + "/data/" + name);
             ASSERT_FALSE(bytes.empty()) << name;
             write(home + "/" + name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
         }
@@ -117,6 +120,8 @@ protected:
 };
 
 using namespace bios::key_codes;
-constexpr uint16_t key_of(char ch) { return static_cast<uint8_t>(ch); }
+constexpr uint16_t key_of(char ch) {
+    return static_cast<uint8_t>(ch);
+}
 
 }  // namespace virda::test

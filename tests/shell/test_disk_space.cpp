@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/disk_space.h"
+#include "files/disk_space.h"
 #include "shell/shell_fixture.h"
 
 namespace virda::test {

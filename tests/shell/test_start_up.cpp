@@ -1,6 +1,6 @@
-#include <cstring>
-
 #include <unistd.h>
+
+#include <cstring>
 
 #include "config/config_file.h"
 #include "display/display_state.h"
@@ -13,7 +13,7 @@ namespace virda::test {
 namespace {
 
 class StartUp : public ShellMachine {
-protected:
+  protected:
     // A writable argument vector.
     struct Args {
         std::vector<std::string> text;
@@ -83,11 +83,12 @@ TEST_F(StartUp, ExtendedMemoryStartAddress) {
         long start;
     };
     const Case cases[] = {
-        {nullptr, -1},  {"", -1},          {"auto", 0},           {"AUTO", 0},
-        {"1024K", 1048576}, {"1023k", -2}, {"0x100000", 1048576}, {"04000000", 1048576},
-        {"2000000", 2000000}, {"1048575", -2}, {"lots", -2},      {"-1048576", -2},
+        {nullptr, -1},        {"", -1},        {"auto", 0},           {"AUTO", 0},
+        {"1024K", 1048576},   {"1023k", -2},   {"0x100000", 1048576}, {"04000000", 1048576},
+        {"2000000", 2000000}, {"1048575", -2}, {"lots", -2},          {"-1048576", -2},
     };
-    for (const Case& k : cases) EXPECT_EQ(parse_extended_start(k.text), k.start) << (k.text ? k.text : "null");
+    for (const Case& k : cases)
+        EXPECT_EQ(parse_extended_start(k.text), k.start) << (k.text ? k.text : "null");
 }
 
 TEST_F(StartUp, SwapVariablesAreReportedWhenInvalid) {
@@ -177,12 +178,13 @@ TEST_F(StartUp, DirectoryArgumentSetsTheScanStart) {
         {"c:\\a\\b", "\\", 1, "C:\\A\\B", "\\A\\B", ".\\B", 2, 3},
         {"\\A", "\\", 1, "C:\\A", "\\A", ".\\A", 0, 3},
         {"C:\\A\\", "\\", 1, "C:\\A", "\\A", ".\\A", 0, 3},  // trailing backslash dropped
-        {"A", "\\", 1, "C:\\A", "\\A", ".\\A", 0, 3},            // a name in the current directory
+        {"A", "\\", 1, "C:\\A", "\\A", ".\\A", 0, 3},        // a name in the current directory
         {"B", "\\A", 1, "C:\\A\\B", "\\A\\B", ".\\B", 2, 3},
-        {"A\\B", "\\", 1, "C:\\A\\B", "\\A\\B", ".\\B", 2, 3},      // a path below the current directory
-        {"C:\\", "\\", 1, "C:", "\\", ".\\", 0, 3},                // the root: the whole drive
-        {"D:\\SUB", "\\", 1, "D:\\SUB", "\\SUB", ".\\SUB", 0, 4},     // another drive is scanned
-        {"D:", "\\", 0, "C:", "\\", "", 0, 3},                       // a drive argument
+        {"A\\B", "\\", 1, "C:\\A\\B", "\\A\\B", ".\\B", 2,
+         3},                                         // a path below the current directory
+        {"C:\\", "\\", 1, "C:", "\\", ".\\", 0, 3},  // the root: the whole drive
+        {"D:\\SUB", "\\", 1, "D:\\SUB", "\\SUB", ".\\SUB", 0, 4},  // another drive is scanned
+        {"D:", "\\", 0, "C:", "\\", "", 0, 3},                     // a drive argument
         {"NOPE", "\\", 0, "C:", "\\", "", 0, 3},
         {"/ACAD", "\\", 0, "C:", "\\", "", 0, 3},
     };
@@ -239,12 +241,12 @@ TEST_F(StartUp, NormalExitPutsBackTheBreakVectorCursorAndScreen) {
     con::textattr(0x4E);
     con::cputs("left over");
     Args a({});
-    keys({KEY_ENTER});  // the banner's key
+    keys({key_of('X')});  // the file manager's eXit
     bool hooked = false;
     struct Probe : ScriptedHost {
         bool* hooked;
         void idle() override {
-            // At the banner: the program's own hook is in place and only sets the flag.
+            // In the file manager: the program's own hook is in place and only sets the flag.
             irq::Handler h = irq::get_vector(0x23);
             *hooked = h && h != break_found_at_start;
             irq::Registers r;
@@ -277,7 +279,9 @@ namespace {
 
 class PointerStart : public ShellMachine {};
 
-void refusing_driver(irq::Registers& r) { r.ax = 0; }
+void refusing_driver(irq::Registers& r) {
+    r.ax = 0;
+}
 void willing_driver(irq::Registers& r) {
     if (r.ax == 1 && r.bx == 1) r.ax = 1;
 }

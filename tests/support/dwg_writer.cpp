@@ -9,7 +9,9 @@
 
 namespace virda::test {
 
-void put_u8(std::vector<uint8_t>& b, uint8_t v) { b.push_back(v); }
+void put_u8(std::vector<uint8_t>& b, uint8_t v) {
+    b.push_back(v);
+}
 void put_u16(std::vector<uint8_t>& b, uint16_t v) {
     b.push_back(uint8_t(v));
     b.push_back(uint8_t(v >> 8));
@@ -30,7 +32,9 @@ void put_fixed(std::vector<uint8_t>& b, const std::string& s, size_t width) {
     for (size_t i = 0; i < width; ++i) b.push_back(i < s.size() ? uint8_t(s[i]) : 0);
 }
 
-uint16_t get_u16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | (b[at + 1] << 8)); }
+uint16_t get_u16(const std::vector<uint8_t>& b, size_t at) {
+    return uint16_t(b[at] | (b[at + 1] << 8));
+}
 uint32_t get_u32(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) |
            (uint32_t(b[at + 3]) << 24);
@@ -92,7 +96,8 @@ DwgWriter::DwgWriter(std::string v) : version(std::move(v)) {
     styles.push_back({"STANDARD", "txt", 0, 1, 0, 0, 0.2, 0});
 }
 
-uint16_t DwgWriter::add_layer(const std::string& name, int16_t colour, uint16_t linetype, uint8_t flags) {
+uint16_t DwgWriter::add_layer(const std::string& name, int16_t colour, uint16_t linetype,
+                              uint8_t flags) {
     layers.push_back({name, colour, linetype, flags});
     return uint16_t(layers.size() - 1);
 }
@@ -143,8 +148,12 @@ void DwgWriter::end_block() {
     open_block_ = -1;
 }
 
-void DwgWriter::begin_extras() { in_extras_ = true; }
-void DwgWriter::end_extras() { in_extras_ = false; }
+void DwgWriter::begin_extras() {
+    in_extras_ = true;
+}
+void DwgWriter::end_extras() {
+    in_extras_ = false;
+}
 
 Entity& DwgWriter::add(Entity e) {
     auto& t = target();
@@ -318,8 +327,8 @@ Entity& DwgWriter::line3d(Vec3 a, Vec3 b, Props p) {
     return add(std::move(e));
 }
 
-Entity& DwgWriter::face3d(Vec3 c1, Vec3 c2, Vec3 c3, Vec3 c4, std::optional<uint8_t> invisible_edges,
-                          Props p) {
+Entity& DwgWriter::face3d(Vec3 c1, Vec3 c2, Vec3 c3, Vec3 c4,
+                          std::optional<uint8_t> invisible_edges, Props p) {
     Entity e = make(TYPE_FACE_3D, p);
     put_corners(e, {c1, c2, c3, c4}, is_r10(), p);
     if (invisible_edges && is_r10()) {
@@ -374,8 +383,9 @@ void put_attrib_options(Entity& e, const AttribOptions& o) {
 }
 }  // namespace
 
-Entity& DwgWriter::attdef(Vec3 at, double height, const std::string& value, const std::string& prompt,
-                          const std::string& tag, AttribOptions o, Props p) {
+Entity& DwgWriter::attdef(Vec3 at, double height, const std::string& value,
+                          const std::string& prompt, const std::string& tag, AttribOptions o,
+                          Props p) {
     Entity e = make(TYPE_ATTDEF, p);
     put_xy(e.body, at);
     put_f64(e.body, height);
@@ -487,7 +497,9 @@ Entity& DwgWriter::raw(uint8_t type, std::vector<uint8_t> body, uint8_t flags, u
     return add(std::move(e));
 }
 
-void DwgWriter::patch(uint32_t offset, std::vector<uint8_t> bytes) { patches_.emplace_back(offset, std::move(bytes)); }
+void DwgWriter::patch(uint32_t offset, std::vector<uint8_t> bytes) {
+    patches_.emplace_back(offset, std::move(bytes));
+}
 void DwgWriter::patch_u16(uint32_t offset, uint16_t v) {
     std::vector<uint8_t> b;
     put_u16(b, v);
@@ -511,7 +523,9 @@ uint32_t DwgWriter::offset_of(const std::string& label) const {
 }
 
 namespace {
-uint32_t entity_size(const Entity& e) { return uint32_t(8 + e.fields.size() + e.body.size()); }
+uint32_t entity_size(const Entity& e) {
+    return uint32_t(8 + e.fields.size() + e.body.size());
+}
 
 void encode_entity(std::vector<uint8_t>& out, const Entity& e) {
     put_u8(out, uint8_t((e.type & ~ENTITY_ERASED) | (e.erased ? ENTITY_ERASED : 0)));
@@ -544,7 +558,8 @@ std::vector<uint8_t> DwgWriter::build() {
     L.entities_end = pos;
 
     size_t lt_size = linetype_record_size;
-    for (const LinetypeSpec& lt : linetypes) lt_size = std::max(lt_size, (has_field_after_name() ? 93 : 91) + 8 * lt.dashes.size());
+    for (const LinetypeSpec& lt : linetypes)
+        lt_size = std::max(lt_size, (has_field_after_name() ? 93 : 91) + 8 * lt.dashes.size());
 
     pos += table_gap;
     L.block_table = pos;
@@ -651,7 +666,8 @@ std::vector<uint8_t> DwgWriter::build() {
         put_u8(r, blocks[i].flags);
         put_fixed(r, blocks[i].name, 32);
         if (has_field_after_name()) put_u16(r, 0xFFFF);
-        uint32_t off = blocks[i].offset ? *blocks[i].offset : L.block_definitions[i] - L.blocks_start;
+        uint32_t off =
+            blocks[i].offset ? *blocks[i].offset : L.block_definitions[i] - L.blocks_start;
         put_u16(r, uint16_t(off));
         put_u8(r, uint8_t(off >> 16));
         r.resize(block_record_size, 0);

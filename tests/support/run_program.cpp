@@ -70,7 +70,8 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
     close(out_pipe[1]);
     close(err_pipe[1]);
 
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeout_ms);
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeout_ms);
     pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
     int open_count = 2;
@@ -149,9 +150,8 @@ std::vector<std::string> split_lines(const std::string& text) {
 RunOptions HeadlessMachine::options(const std::string& keys) const {
     RunOptions o;
     o.cwd = c;
-    o.env = {{"VIRDA_HOST", "headless"},    {"VIRDA_KEYS", keys},
-             {"VIRDA_DRIVES", "C=" + c},    {"VIRDA_HOME", home},
-             {"VIRDA_SNAPSHOT_DIR", shots}, {"VIRDA_RESIDENT", "none"}};
+    o.env = {{"VIRDA_HOST", "headless"}, {"VIRDA_KEYS", keys},          {"VIRDA_DRIVES", "C=" + c},
+             {"VIRDA_HOME", home},       {"VIRDA_SNAPSHOT_DIR", shots}, {"VIRDA_RESIDENT", "none"}};
     o.unset = {"VIRDAEMS", "VIRDAEXT", "VIRDA_TRACE"};
     return o;
 }

@@ -10,11 +10,11 @@
 namespace virda::test {
 
 struct RunOptions {
-    std::vector<std::string> args;                // after the program's own name
-    std::map<std::string, std::string> env;       // set on top of the test's environment
-    std::vector<std::string> unset;               // removed from it
-    std::string cwd;                              // empty: the test's own
-    int timeout_ms = 30000;                       // then the program is killed
+    std::vector<std::string> args;           // after the program's own name
+    std::map<std::string, std::string> env;  // set on top of the test's environment
+    std::vector<std::string> unset;          // removed from it
+    std::string cwd;                         // empty: the test's own
+    int timeout_ms = 30000;                  // then the program is killed
     // When env names a VIRDA_HOME without a VIRDADEV.CFG, one with the default settings is
     // written there first, so the program starts instead of entering its configuration
     // menu. False: the home is left as it is (a first start).
@@ -22,7 +22,7 @@ struct RunOptions {
 };
 
 struct RunResult {
-    int status = -1;         // exit status; -1 when killed by a signal or not started
+    int status = -1;  // exit status; -1 when killed by a signal or not started
     bool timed_out = false;
     std::string out, err;
 };
@@ -31,7 +31,7 @@ RunResult run_program(const std::string& program, const RunOptions& options);
 
 // A fresh directory under the system's temporary directory, removed with its contents.
 class ScratchDir {
-public:
+  public:
     explicit ScratchDir(const std::string& tag = "virda");
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
@@ -41,7 +41,7 @@ public:
     // Makes a sub-directory (and its parents); returns its path.
     std::string make_dir(const std::string& name) const;
 
-private:
+  private:
     std::string path_;
 };
 

@@ -13,7 +13,7 @@ namespace {
 constexpr double R = 0.70710678118654752;
 
 class Camera : public LoopMachine {
-protected:
+  protected:
     void SetUp() override {
         LoopMachine::SetUp();
         enter(DISPLAY_640X480);
@@ -200,7 +200,9 @@ TEST_F(Camera, FieldEditor) {
         {"Ctrl-[ ends like Esc", {'7', 0x1A1B}, 30, 0},
         {"Ctrl-H removes like backspace", {'7', 0x2308, '8', KEY_ENTER}, 8, 0},
         {"a tenth character is refused",
-         {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', KEY_ENTER}, 123456789, 1},
+         {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', KEY_ENTER},
+         123456789,
+         1},
     };
     Rect inner;
     open_popup(&inner, 17);

@@ -1,6 +1,7 @@
 // The viewing loop: key translation, one input poll, neighbouring files, and whole viewer
 // runs over small drawings (zoom, pan, the zoom-out key, refused commands, stepping to the
 // next file, a key during a redraw).
+#include "catalogue/catalogue.h"
 #include "config/device_config.h"
 #include "dwg/entity_walk.h"
 #include "viewer/test_loop_fixture.h"
@@ -11,7 +12,7 @@ namespace virda::test {
 namespace {
 
 class Loop : public LoopMachine {
-protected:
+  protected:
     void SetUp() override {
         LoopMachine::SetUp();
         reset_viewing_loop();
@@ -21,7 +22,12 @@ protected:
     static int top() { return kit_port(viewer_screen.drawing_port)->origin_y; }
     static int right() { return left() + viewer_screen.drawing_area.right; }
     static int bottom() { return top() + viewer_screen.drawing_area.bottom; }
+    // The viewer steps through the catalogue: C:\ is catalogued (its files only) first.
     void view(const char* name) {
+        reset_catalogue();
+        catalogue.file_filter = 2;
+        create_root();
+        scan_directory("C:", true);
         char names[4][13] = {};
         std::snprintf(names[0], sizeof names[0], "%s", name);
         view_files(names, 1);
@@ -172,52 +178,6 @@ TEST_F(Loop, OnePollWaitsForSomethingAndDropsTypeAhead) {
     EXPECT_EQ(shell.break_requested, 0);
 }
 
-TEST_F(Loop, NeighboursInNameOrder) {
-    for (const char* name : {"C.DWG", "A.DWG", "B.SLD", "NOTE.TXT", "D.DWG"})
-        write(c + "/" + name, {0});
-    root.make_dir("c/SUB");
-    write(c + "/SUB/E.DWG", {0});
-    for (const char* name : {"PLAN.DWG", "PLAN-2.DWG", "PLAN.SLD", "PLANB.DWG"})
-        write(c + "/SUB/" + name, {0});
-    struct Case {
-        const char* directory;
-        const char* name;
-        bool forward;
-        const char* found;  // "" none
-        uint8_t filter = 2;  // 0 drawings, 1 slides, 2 both
-    };
-    const Case cases[] = {
-        {"C:\\", "A.DWG", true, "B.SLD"},  {"C:\\", "B.SLD", true, "C.DWG"},
-        {"C:\\", "C.DWG", false, "B.SLD"}, {"C:\\", "A.DWG", false, ""},
-        {"C:\\", "D.DWG", true, ""},       {"C:\\", "GONE.DWG", false, "D.DWG"},
-        {"C:\\SUB", "E.DWG", true, "PLAN.DWG"}, {"C:\\SUB", "A.DWG", true, "E.DWG"},
-        // The catalogue's order: the name before the "." first ("PLAN" before "PLAN-2"),
-        // then a drawing before a slide of the same name.
-        {"C:\\SUB", "PLAN.DWG", true, "PLAN.SLD"}, {"C:\\SUB", "PLAN.SLD", true, "PLAN-2.DWG"},
-        {"C:\\SUB", "PLAN-2.DWG", false, "PLAN.SLD"}, {"C:\\SUB", "PLAN-2.DWG", true, "PLANB.DWG"},
-        {"C:\\SUB", "PLAN.DWG", false, "E.DWG"},
-        // The file filter: drawings only steps over slides, slides only over drawings.
-        {"C:\\", "A.DWG", true, "C.DWG", 0}, {"C:\\", "C.DWG", false, "A.DWG", 0},
-        {"C:\\SUB", "PLAN.DWG", true, "PLAN-2.DWG", 0},
-        {"C:\\", "A.DWG", true, "B.SLD", 1}, {"C:\\", "B.SLD", true, "", 1},
-        {"C:\\", "B.SLD", false, "", 1}, {"C:\\SUB", "A.DWG", true, "PLAN.SLD", 1},
-    };
-    struct Restore {
-        uint8_t was = config_state.device.file_filter;
-        ~Restore() { config_state.device.file_filter = was; }
-    } restore;
-    for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.directory) + " " + k.name + (k.forward ? " forward" : " back") +
-                     " filter " + std::to_string(k.filter));
-        config_state.device.file_filter = k.filter;
-        char out[13] = "";
-        EXPECT_EQ(neighbour_in_directory(k.directory, k.name, k.forward, out), k.found[0] != 0);
-        if (k.found[0]) {
-            EXPECT_STREQ(out, k.found);
-        }
-    }
-}
-
 TEST_F(Loop, PicksZoomOrPanAndHomeGoesBackToTheFullView) {
     kit::init_graphics(-DISPLAY_640X480);
     write_lines("PLAN.DWG", 10);
@@ -265,6 +225,9 @@ TEST_F(Loop, PicksZoomOrPanAndHomeGoesBackToTheFullView) {
 TEST_F(Loop, RefusedCommandsBeepAndKeepTracking) {
     kit::init_graphics(-DISPLAY_640X480);
     write_lines("A.DWG", 3);
+    // A drawing of a version the reader refuses.
+    std::vector<uint8_t> refused = DwgWriter("AC1009").build();
+    refused[5] = '0';  // "AC1000"
     struct Case {
         const char* what;
         std::vector<uint16_t> keys;
@@ -275,9 +238,9 @@ TEST_F(Loop, RefusedCommandsBeepAndKeepTracking) {
         {"F7 before the first file", {KEY_F7}, 1},
         {"F8 after the last file", {KEY_F8}, 1},
         {"F2 with one viewport only moves the cursor", {KEY_F2}, 0},
-        // A viewport whose file did not open shows nothing, but F7 and F8 still step from
+        // A viewport whose file was refused shows nothing, but F7 and F8 still step from
         // its name: with no file after it F8 beeps and must not end the viewer, F7 goes
-        // back to A.DWG (the opening message takes the first key).
+        // back to A.DWG (the refusal's message takes the first key).
         {"F8 with nothing shown and no file after it", {' ', KEY_F8}, 1},
         {"F7 with nothing shown steps back", {' ', KEY_F7}, 0},
     };
@@ -286,7 +249,8 @@ TEST_F(Loop, RefusedCommandsBeepAndKeepTracking) {
         for (uint16_t code : k.keys) key(code);
         key(KEY_ESC);
         const int before = beeps();
-        view(k.keys[0] == ' ' ? "GONE.DWG" : "A.DWG");
+        if (k.keys[0] == ' ') write(c + "/ZZ.DWG", refused);  // after A.DWG
+        view(k.keys[0] == ' ' ? "ZZ.DWG" : "A.DWG");
         EXPECT_EQ(beeps() - before, k.beeps);
         EXPECT_TRUE(host2.steps.empty());  // Esc was still needed: the viewer went on
     }

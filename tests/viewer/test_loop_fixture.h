@@ -31,7 +31,7 @@ struct StepHost : FrameHost {
 };
 
 class LoopMachine : public ScreenMachine {
-protected:
+  protected:
     StepHost host2;
 
     void SetUp() override {
@@ -63,8 +63,7 @@ protected:
         DwgWriter w("AC1009");
         w.header.ext_min = {0, 0, 0};
         w.header.ext_max = {100, 75, 0};
-        for (int i = 0; i < n; ++i)
-            w.line({double(i % 100), 0, 0}, {double(i % 100), 75, 0});
+        for (int i = 0; i < n; ++i) w.line({double(i % 100), 0, 0}, {double(i % 100), 75, 0});
         write(c + "/" + name, w.build());
     }
 };

@@ -6,7 +6,7 @@ namespace virda::test {
 namespace {
 
 class Menus : public ScreenMachine {
-protected:
+  protected:
     void SetUp() override {
         ScreenMachine::SetUp();
         enter(DISPLAY_640X480);
@@ -61,7 +61,7 @@ TEST_F(Menus, CommandsThatLeaveTheBar) {
         ASSERT_EQ(frames.frames.size(), c.message ? 1u : 0u);
         if (c.message) {
             const auto& shown = frames.frames[0];
-            EXPECT_EQ(pixel_in(shown, 120, 1), 1 ^ 15);     // OPTIONS highlighted meanwhile
+            EXPECT_EQ(pixel_in(shown, 120, 1), 1 ^ 15);    // OPTIONS highlighted meanwhile
             EXPECT_EQ(pixel_in(shown, 212 + 1, 200), 14);  // the message box
         }
         EXPECT_EQ(pixels(), before);  // highlight gone, box gone
@@ -87,7 +87,7 @@ TEST_F(Menus, BreakInTheBarEndsOnlyTheBar) {
     bool redraw = false;
     int mode = 1;
     run_menu_bar(x, y, redraw, key, mode);
-    EXPECT_EQ(key, 0);  // the viewer goes on
+    EXPECT_EQ(key, 0);                  // the viewer goes on
     EXPECT_EQ(frames.keys.size(), 1u);  // the Esc was not needed
     EXPECT_EQ(pixels(), before);
     EXPECT_EQ(kit::current_port(), kit_port(viewer_screen.drawing_port));
@@ -98,13 +98,14 @@ TEST_F(Menus, PullDownRestoresTheScreenUnderIt) {
     keys({KEY_ESC});
     int16_t x = 100, y = 18;
     const ViewerScreen& v = viewer_screen;
-    EXPECT_EQ(pull_down(v.menu_bounds[2], v.menu_bounds[3], x, y, OPTIONS_COUNT, OPTIONS_LABELS), 0);
+    EXPECT_EQ(pull_down(v.menu_bounds[2], v.menu_bounds[3], x, y, OPTIONS_COUNT, OPTIONS_LABELS),
+              0);
     EXPECT_EQ(y, v.menu_bar_height);  // Esc: back in the bar
     ASSERT_EQ(frames.frames.size(), 1u);
     // Shown under OPTIONS (from x 97): (40 / 5) * (6 + 3) = 72 wide, 6 * 16 + 4 high.
     const auto& shown = frames.frames[0];
     EXPECT_EQ(pixel_in(shown, 97 + 36, 18), 14);
-    EXPECT_EQ(pixel_in(shown, 97 + 1, 18 + 50), 1);   // the frame one pixel inside
+    EXPECT_EQ(pixel_in(shown, 97 + 1, 18 + 50), 1);  // the frame one pixel inside
     EXPECT_EQ(pixel_in(shown, 97 + 71, 18 + 50), 14);
     EXPECT_EQ(pixel_in(shown, 97 + 72, 18 + 50), 0);  // beside it: untouched
     EXPECT_EQ(pixel_in(shown, 97 + 36, 18 + 100), 0);
@@ -130,7 +131,8 @@ TEST_F(Menus, PullDownItemsFollowTheCursorLines) {
     keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});
     int16_t x = 100, y = 18;
     const ViewerScreen& v = viewer_screen;
-    EXPECT_EQ(pull_down(v.menu_bounds[2], v.menu_bounds[3], x, y, OPTIONS_COUNT, OPTIONS_LABELS), 3);
+    EXPECT_EQ(pull_down(v.menu_bounds[2], v.menu_bounds[3], x, y, OPTIONS_COUNT, OPTIONS_LABELS),
+              3);
     ASSERT_EQ(frames.frames.size(), 3u);
     // The cell under the cursor is shown inverted: yellow becomes blue.
     EXPECT_EQ(pixel_in(frames.frames[2], 97 + 60, 18 + 1 + 2 * 16 + 1), 1);

@@ -6,7 +6,7 @@ namespace virda::test {
 namespace {
 
 class Popup : public ScreenMachine {
-protected:
+  protected:
     // Something in every colour over the drawing area, so that a restore shows.
     void scribble() {
         for (int y = 0; y < 400; y += 3) {

@@ -91,8 +91,8 @@ TEST_F(Screen, MenuBarLabelsAndTheirBounds) {
     EXPECT_EQ(menu_entry_at(243), ENTRY_INFO);
     EXPECT_EQ(menu_entry_at(639), ENTRY_INFO);
 
-    EXPECT_EQ(at(0, 0), 15);     // the bar's frame
-    EXPECT_EQ(at(300, 5), 1);    // the bar
+    EXPECT_EQ(at(0, 0), 15);   // the bar's frame
+    EXPECT_EQ(at(300, 5), 1);  // the bar
     int yellow = 0;
     for (int x = 41; x < 97; ++x)
         for (int y = 1; y < 17; ++y) yellow += at(x, y) == 14;
@@ -149,7 +149,7 @@ TEST_F(Screen, CrosshairDrawnTwiceLeavesNoTrace) {
     crosshair_move(100, 50);
     crosshair_show();
     EXPECT_TRUE(viewer_screen.crosshair.drawn);
-    EXPECT_EQ(at(1 + 300, 19 + 50), 7);  // horizontal line, drawing_port offset (1, 19)
+    EXPECT_EQ(at(1 + 300, 19 + 50), 7);   // horizontal line, drawing_port offset (1, 19)
     EXPECT_EQ(at(1 + 100, 19 + 400), 7);  // vertical line
     crosshair_move(200, 120);
     EXPECT_EQ(at(1 + 300, 19 + 50), 0);

@@ -30,7 +30,7 @@ constexpr int DISPLAY_640X200 = 1, DISPLAY_640X350 = 3, DISPLAY_640X480 = 4, DIS
               DISPLAY_1920X1080 = 8;
 
 class ScreenMachine : public ShellMachine {
-protected:
+  protected:
     FrameHost frames;
 
     void SetUp() override {

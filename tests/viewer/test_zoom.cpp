@@ -16,14 +16,14 @@ namespace {
 using platform::Variant;
 
 class Zoom : public ShellMachine {
-protected:
+  protected:
     void SetUp() override {
         ShellMachine::SetUp();
         reset_viewports();
     }
     // A viewport (left, top, right, bottom) at the given full view.
-    static Viewport& set_up(int32_t l, int32_t t, int32_t r, int32_t b, double scale,
-                            int32_t ox, int32_t oy) {
+    static Viewport& set_up(int32_t l, int32_t t, int32_t r, int32_t b, double scale, int32_t ox,
+                            int32_t oy) {
         Viewport& vp = viewports[0];
         vp.clip_left = l, vp.clip_top = t, vp.clip_right = r, vp.clip_bottom = b;
         vp.scale_x = vp.full_scale_x = scale;

@@ -11,8 +11,8 @@
 
 namespace virda::test {
 
-BackgroundProcess::BackgroundProcess(const std::string& program, const std::vector<std::string>& args,
-                                     const std::string& cwd,
+BackgroundProcess::BackgroundProcess(const std::string& program,
+                                     const std::vector<std::string>& args, const std::string& cwd,
                                      const std::map<std::string, std::string>& env,
                                      const std::vector<std::string>& unset,
                                      const std::string& out_path, const std::string& err_path) {
@@ -46,6 +46,7 @@ bool BackgroundProcess::running() {
     if (pid_ <= 0) return false;
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == 0) return true;
+    exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     pid_ = -1;
     return false;
 }
@@ -53,7 +54,8 @@ bool BackgroundProcess::running() {
 void BackgroundProcess::stop() {
     if (!running()) return;
     kill(pid_, SIGTERM);
-    for (int i = 0; i < 100 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 100 && running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (!running()) return;
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);

@@ -7,7 +7,7 @@
 namespace virda::test {
 
 class BackgroundProcess {
-public:
+  public:
     // Starts program with these arguments in cwd, env set on top of the test's own and the
     // names in unset removed; stdout and stderr go to out_path and err_path.
     BackgroundProcess(const std::string& program, const std::vector<std::string>& args,
@@ -19,11 +19,13 @@ public:
     BackgroundProcess& operator=(const BackgroundProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
-    bool running();  // false once it has ended
-    void stop();     // SIGTERM, then SIGKILL when it does not end soon
+    bool running();                                   // false once it has ended
+    int exit_status() const { return exit_status_; }  // once ended by itself; -1 otherwise
+    void stop();  // SIGTERM, then SIGKILL when it does not end soon
 
-private:
+  private:
     int pid_ = -1;
+    int exit_status_ = -1;
 };
 
 }  // namespace virda::test

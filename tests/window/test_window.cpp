@@ -61,20 +61,23 @@ struct WindowRun {
     }
 
     // Starts the program; false (with the reason) when there is no X server to show it on.
-    bool start(std::string* why) {
+    bool start(std::string* why, const std::vector<std::string>& args = {"PLAN.DWG"}) {
         if (!x.ok()) {
             *why = x.failure();
             return false;
         }
         // The sound device is left to the machine: without one the program must stay quiet.
         program = std::make_unique<BackgroundProcess>(
-            VIRDA_PROGRAM, std::vector<std::string>{"PLAN.DWG"}, machine.c,
+            VIRDA_PROGRAM, args, machine.c,
             std::map<std::string, std::string>{{"VIRDA_HOST", "sdl"},
                                                {"DISPLAY", x.name()},
                                                {"SDL_VIDEODRIVER", "x11"},
                                                {"VIRDA_DRIVES", "C=" + machine.c},
                                                {"VIRDA_HOME", machine.home},
-                                               {"VIRDA_RESIDENT", "none"}},
+                                               {"VIRDA_RESIDENT", "none"},
+                                               // The display libraries (D-Bus, X) keep what
+                                               // they allocate to the end of the process.
+                                               {"ASAN_OPTIONS", "detect_leaks=0"}},
             std::vector<std::string>{"SDL_AUDIODRIVER", "VIRDAEMS", "VIRDAEXT", "VIRDA_TRACE"},
             machine.root / "out.txt", machine.root / "err.txt");
         return true;
@@ -132,7 +135,8 @@ TEST(Window, AQuickClickPicks) {
     WindowRun run(DISPLAY_640X480);
     std::string why;
     if (!run.start(&why)) GTEST_SKIP() << why;
-    if (!XSession::have_xdotool()) GTEST_SKIP() << "xdotool is missing (scripts/install-deps installs it)";
+    if (!XSession::have_xdotool())
+        GTEST_SKIP() << "xdotool is missing (scripts/install-deps installs it)";
     WindowImage image;
     Box before;
     ASSERT_TRUE(run.settled(&image, &before, [](const Box& b) { return b.width() > 100; }))
@@ -142,15 +146,42 @@ TEST(Window, AQuickClickPicks) {
     ASSERT_EQ(g.width, 1280);  // twice 640x480 fits the desktop
     // Screen pixel (sx, sy) of the 640x480 screen on the desktop.
     auto at = [&](int sx, int sy) {
-        return std::to_string(g.x + sx * g.width / 640 + 1) + " " + std::to_string(g.y + sy * g.height / 480 + 1);
+        return std::to_string(g.x + sx * g.width / 640 + 1) + " " +
+               std::to_string(g.y + sy * g.height / 480 + 1);
     };
     // Enter starts a zoom box at the crosshair; one pick a little way off closes it.
-    ASSERT_EQ(run.x.xdotool("mousemove " + at(319, 248) + " sleep 0.5 key Return sleep 0.5 mousemove " +
-                            at(379, 293) + " sleep 0.5 click 1"),
-              0);
+    ASSERT_EQ(
+        run.x.xdotool("mousemove " + at(319, 248) + " sleep 0.5 key Return sleep 0.5 mousemove " +
+                      at(379, 293) + " sleep 0.5 click 1"),
+        0);
     Box after;
     EXPECT_TRUE(run.settled(&image, &after, [&](const Box& b) { return !(b == before); }))
         << "the zoom box is still open: the click was lost";
+}
+
+// As a new user: `virda` in a folder of drawings shows the file manager; Enter opens the
+// file list, V views the drawing under the cursor, Esc comes back and X ends the program.
+TEST(Window, FromTheFileManagerToTheDrawingAndBack) {
+    WindowRun run(DISPLAY_640X480);
+    std::string why;
+    if (!run.start(&why, {})) GTEST_SKIP() << why;
+    if (!XSession::have_xdotool())
+        GTEST_SKIP() << "xdotool is missing (scripts/install-deps installs it)";
+    WindowImage image;
+    Box box;
+    // The command screen's red frame spans the window; the drawing's red circle does not.
+    auto command_screen = [](const Box& b) { return b.width() > 1200; };
+    auto drawing = [](const Box& b) { return b.width() > 100 && b.width() < 1100; };
+    ASSERT_TRUE(run.settled(&image, &box, command_screen)) << run.err();
+    ASSERT_EQ(run.x.xdotool("key --delay 300 Return v"), 0);
+    EXPECT_TRUE(run.settled(&image, &box, drawing)) << "the drawing did not come up";
+    ASSERT_EQ(run.x.xdotool("key Escape"), 0);
+    EXPECT_TRUE(run.settled(&image, &box, command_screen)) << "no way back";
+    ASSERT_EQ(run.x.xdotool("key --delay 300 Return x"), 0);
+    for (int i = 0; i < 100 && run.program->running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(run.program->running());
+    EXPECT_EQ(run.program->exit_status(), 0) << run.err();
 }
 
 // Without a display the program says so in one line of its own: no complaints of the
@@ -159,9 +190,12 @@ TEST(Window, NoDisplayIsOneLineOfTheProgramsOwn) {
     HeadlessMachine machine("virda-window");
     RunOptions o;
     o.cwd = machine.c;
-    o.env = {{"VIRDA_HOST", "sdl"}, {"VIRDA_DRIVES", "C=" + machine.c}, {"VIRDA_HOME", machine.home},
+    o.env = {{"VIRDA_HOST", "sdl"},
+             {"VIRDA_DRIVES", "C=" + machine.c},
+             {"VIRDA_HOME", machine.home},
              {"VIRDA_RESIDENT", "none"}};
-    o.unset = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"};
+    o.unset = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER",
+               "SDL_AUDIODRIVER"};
     const RunResult r = run_program(VIRDA_PROGRAM, o);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("virda: no display available", 0), 0u) << r.err;

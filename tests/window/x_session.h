@@ -21,7 +21,7 @@ struct WindowGeometry {
 };
 
 class XSession {
-public:
+  public:
     XSession(int width, int height);
     ~XSession();
     XSession(const XSession&) = delete;
@@ -41,7 +41,7 @@ public:
     int xdotool(const std::string& args) const;
     static bool have_xdotool();
 
-private:
+  private:
     int server_pid_ = -1;
     _XDisplay* display_ = nullptr;
     std::string name_, failure_;

@@ -30,7 +30,8 @@ std::vector<uint8_t> make_sample() {
     h.edit_days = 0, h.edit_ms = 8100000;              // 2:15
 
     uint16_t dashed = w.add_linetype("DASHED", {0.5, -0.25}, "__ __ __ __ __ __ __ __ __ __");
-    uint16_t center = w.add_linetype("CENTER", {1.25, -0.25, 0.25, -0.25}, "____ _ ____ _ ____ _ ____");
+    uint16_t center =
+        w.add_linetype("CENTER", {1.25, -0.25, 0.25, -0.25}, "____ _ ____ _ ____ _ ____");
     w.add_style("TITLE", "txt", 0, 0.8);
     const uint8_t TITLE = 1;
 
@@ -64,8 +65,8 @@ std::vector<uint8_t> make_sample() {
     w.end_block();
 
     // Outer walls: one closed wide polyline, mitred at every corner.
-    w.polyline_with({{0, 0}, {12, 0}, {12, 8}, {0, 8}}, {.flags = 1, .start_width = 0.2, .end_width = 0.2},
-                    {.layer = walls});
+    w.polyline_with({{0, 0}, {12, 0}, {12, 8}, {0, 8}},
+                    {.flags = 1, .start_width = 0.2, .end_width = 0.2}, {.layer = walls});
     // Inner walls with door openings.
     w.line({7, 0, 0}, {7, 1.5, 0}, {.layer = walls});
     w.line({7, 2.5, 0}, {7, 8, 0}, {.layer = walls});
@@ -84,25 +85,30 @@ std::vector<uint8_t> make_sample() {
 
     // Living room: round table with four chairs as a 2 x 2 array, a curved sofa, a plant.
     w.circle({3.5, 5.0, 0}, 0.6, {.layer = furniture});
-    w.insert(chair, {2.6, 4.1, 0}, {.columns = 2, .rows = 2, .column_spacing = 1.8, .row_spacing = 1.8},
+    w.insert(chair, {2.6, 4.1, 0},
+             {.columns = 2, .rows = 2, .column_spacing = 1.8, .row_spacing = 1.8},
              {.layer = furniture});
-    w.polyline_with({{0.4, 0.8, -0.25}, {2.6, 0.8}}, {.start_width = 0.15, .end_width = 0.15}, {.layer = furniture});
+    w.polyline_with({{0.4, 0.8, -0.25}, {2.6, 0.8}}, {.start_width = 0.15, .end_width = 0.15},
+                    {.layer = furniture});
     w.circle({6.3, 7.3, 0}, 0.3, {.layer = furniture, .colour = 3});
     w.circle({6.3, 7.3, 0}, 0.15, {.layer = furniture, .colour = 3});
     // Kitchen: counter, sink and a stove drawn as a solid.
     w.line({7.6, 0.2, 0}, {7.6, 3.4, 0}, {.layer = furniture});
     w.line({7.6, 3.4, 0}, {7.2, 3.4, 0}, {.layer = furniture});
     w.circle({7.45, 2.6, 0}, 0.15, {.layer = furniture});
-    w.solid({7.2, 0.6, 0}, {7.6, 0.6, 0}, {7.2, 1.2, 0}, {7.6, 1.2, 0}, {.layer = furniture, .colour = 1});
+    w.solid({7.2, 0.6, 0}, {7.6, 0.6, 0}, {7.2, 1.2, 0}, {7.6, 1.2, 0},
+            {.layer = furniture, .colour = 1});
     // Bedroom: bed with a pillow.
-    w.polyline_with({{9.8, 5.2}, {11.8, 5.2}, {11.8, 7.8}, {9.8, 7.8}}, {.flags = 1}, {.layer = furniture});
+    w.polyline_with({{9.8, 5.2}, {11.8, 5.2}, {11.8, 7.8}, {9.8, 7.8}}, {.flags = 1},
+                    {.layer = furniture});
     w.line({9.8, 7.2, 0}, {11.8, 7.2, 0}, {.layer = furniture});
     w.arc({10.8, 7.8, 0}, 0.45, PI, 2 * PI, {.layer = furniture});
 
     // Overhead beams on the dashed layer, one with its linetype given explicitly.
     w.line({0, 2.7, 0}, {7, 2.7, 0}, {.layer = beams});
     w.line({0, 5.4, 0}, {7, 5.4, 0}, {.layer = beams});
-    w.line({8.2, 0.2, 0}, {8.2, 3.4, 0}, {.layer = furniture, .linetype = uint8_t(dashed)});  // wall cabinets
+    w.line({8.2, 0.2, 0}, {8.2, 3.4, 0},
+           {.layer = furniture, .linetype = uint8_t(dashed)});  // wall cabinets
 
     // Room names and the title.
     w.text({2.2, 2.0, 0}, 0.45, "LIVING", {.style = TITLE}, {.layer = text});
@@ -111,12 +117,15 @@ std::vector<uint8_t> make_sample() {
     w.text({0, -1.6, 0}, 0.6, "SAMPLE FLOOR PLAN", {}, {.layer = text});
     w.text({0, -2.4, 0}, 0.3, "Scale 1:100", {}, {.layer = text});
     // North arrow.
-    w.solid({13, 6.5, 0}, {12.7, 5.6, 0}, {13, 5.9, 0}, {13.3, 5.6, 0}, {.layer = text, .colour = 1});
+    w.solid({13, 6.5, 0}, {12.7, 5.6, 0}, {13, 5.9, 0}, {13.3, 5.6, 0},
+            {.layer = text, .colour = 1});
     w.text({12.85, 6.7, 0}, 0.35, "N", {}, {.layer = text});
 
     // A planning grid on a layer that is off, and a note on a frozen one.
-    for (int x = 0; x <= 12; x += 3) w.line({double(x), -0.5, 0}, {double(x), 8.5, 0}, {.layer = grid});
-    for (int y = 0; y <= 8; y += 4) w.line({-0.5, double(y), 0}, {12.5, double(y), 0}, {.layer = grid});
+    for (int x = 0; x <= 12; x += 3)
+        w.line({double(x), -0.5, 0}, {double(x), 8.5, 0}, {.layer = grid});
+    for (int y = 0; y <= 8; y += 4)
+        w.line({-0.5, double(y), 0}, {12.5, double(y), 0}, {.layer = grid});
     w.text({8, -1.6, 0}, 0.3, "CHECK WALL THICKNESS", {}, {.layer = notes});
 
     (void)center;

@@ -58,45 +58,45 @@ void HeadlessHost::idle() {
     while (next_ < tokens_.size()) {
         const ScriptToken& t = tokens_[next_];
         switch (t.kind) {
-        case TokenKind::shot:
-            ++next_;
-            if (!write_snapshot(snapshot_dir_, t.text)) {
-                std::fprintf(stderr, "headless: cannot write snapshot %s\n", t.text.c_str());
-                platform::exit_program(2);
-            }
-            continue;
-        case TokenKind::mouse:
-            ++next_;
-            kit::host_mouse_moved_to(t.x, t.y);
-            continue;
-        case TokenKind::wait: {
-            ++next_;
-            timespec ts{t.ms / 1000, long(t.ms % 1000) * 1000000L};
-            while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-            }
-            continue;
-        }
-        case TokenKind::key:
-            ++next_;
-            bios::push_key(t.key);
-            return;
-        case TokenKind::ctrl_break:
-            ++next_;
-            irq::raise_break();
-            return;
-        case TokenKind::click:
-            ++next_;
-            kit::host_mouse_click(t.buttons);
-            return;
-        case TokenKind::text: {
-            uint8_t ch = uint8_t(t.text[text_position_++]);
-            if (text_position_ >= t.text.size()) {
-                text_position_ = 0;
+            case TokenKind::shot:
                 ++next_;
+                if (!write_snapshot(snapshot_dir_, t.text)) {
+                    std::fprintf(stderr, "headless: cannot write snapshot %s\n", t.text.c_str());
+                    platform::exit_program(2);
+                }
+                continue;
+            case TokenKind::mouse:
+                ++next_;
+                kit::host_mouse_moved_to(t.x, t.y);
+                continue;
+            case TokenKind::wait: {
+                ++next_;
+                timespec ts{t.ms / 1000, long(t.ms % 1000) * 1000000L};
+                while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+                }
+                continue;
             }
-            bios::push_key(key_code_for_character(ch));
-            return;
-        }
+            case TokenKind::key:
+                ++next_;
+                bios::push_key(t.key);
+                return;
+            case TokenKind::ctrl_break:
+                ++next_;
+                irq::raise_break();
+                return;
+            case TokenKind::click:
+                ++next_;
+                kit::host_mouse_click(t.buttons);
+                return;
+            case TokenKind::text: {
+                uint8_t ch = uint8_t(t.text[text_position_++]);
+                if (text_position_ >= t.text.size()) {
+                    text_position_ = 0;
+                    ++next_;
+                }
+                bios::push_key(key_code_for_character(ch));
+                return;
+            }
         }
     }
     write_snapshot(snapshot_dir_, "final");

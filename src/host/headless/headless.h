@@ -22,7 +22,7 @@ struct HeadlessSettings {
 int headless_settings_from_environment(HeadlessSettings* out, std::string* error);
 
 class HeadlessHost : public platform::Host {
-public:
+  public:
     // 0 with *error naming the bad token when the script is malformed.
     int load(const HeadlessSettings& settings, std::string* error);
 
@@ -35,7 +35,7 @@ public:
     int beeps() const { return beeps_; }
     size_t tokens_left() const { return tokens_.size() - next_; }
 
-private:
+  private:
     std::vector<ScriptToken> tokens_;
     size_t next_ = 0;
     size_t text_position_ = 0;  // next character of a text token being delivered

@@ -1,9 +1,10 @@
 #include "host/headless/key_script.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "host/cp437.h"
 #include "platform/key_codes.h"
@@ -30,10 +31,13 @@ constexpr NamedKey NAMED_KEYS[] = {
 // Characters of the main keyboard block: unshifted and shifted on the same key.
 constexpr const char* KEY_ROWS_PLAIN = "1234567890-=[];'`\\,./";
 constexpr const char* KEY_ROWS_SHIFT = "!@#$%^&*()_+{}:\"~|<>?";
-constexpr uint8_t KEY_ROWS_SCAN[] = {0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C,
-                                     0x0D, 0x1A, 0x1B, 0x27, 0x28, 0x29, 0x2B, 0x33, 0x34, 0x35};
+constexpr uint8_t KEY_ROWS_SCAN[] = {0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
+                                     0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x1A, 0x1B,
+                                     0x27, 0x28, 0x29, 0x2B, 0x33, 0x34, 0x35};
 
-bool is_separator(char c) { return c == ',' || std::isspace(uint8_t(c)); }
+bool is_separator(char c) {
+    return c == ',' || std::isspace(uint8_t(c));
+}
 
 // A quote followed by a blank or comma is the quote key, unless a closing quote (itself
 // followed by a separator or the end) makes it a text beginning with that blank or comma.
@@ -190,8 +194,10 @@ int parse_key_script(const std::string& script, std::vector<ScriptToken>* tokens
                 uint32_t u = 0;
                 int len = decode_utf8(utf8.data() + k, utf8.size() - k, &u);
                 int ch = len ? unicode_to_cp437(u) : -1;
-                if (ch < 0) ok = false;
-                else t.text += char(ch);
+                if (ch < 0)
+                    ok = false;
+                else
+                    t.text += char(ch);
                 k += size_t(len ? len : 1);
             }
             if (!ok) {

@@ -16,11 +16,11 @@ enum class TokenKind { key, text, ctrl_break, click, mouse, wait, shot };
 
 struct ScriptToken {
     TokenKind kind = TokenKind::key;
-    uint16_t key = 0;   // key: BIOS code, scan code << 8 | character
-    std::string text;   // text: CP437 characters; shot: the snapshot's name
-    int x = 0, y = 0;   // mouse: screen pixel
-    int buttons = 0;    // click: kit button bits (4 pick, 1 second)
-    int ms = 0;         // wait
+    uint16_t key = 0;  // key: BIOS code, scan code << 8 | character
+    std::string text;  // text: CP437 characters; shot: the snapshot's name
+    int x = 0, y = 0;  // mouse: screen pixel
+    int buttons = 0;   // click: kit button bits (4 pick, 1 second)
+    int ms = 0;        // wait
 
     // Tokens that the program receives as input; the others are carried out before them.
     bool is_input() const {

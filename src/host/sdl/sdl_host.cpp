@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -25,17 +25,18 @@ namespace virda::host {
 
 namespace {
 
-constexpr int IDLE_WAIT_MS = 100;      // idle() waits at most this long for an event
-constexpr int BUTTONS_WAIT_MS = 10;    // ... or this long while button changes wait their turn
+constexpr int IDLE_WAIT_MS = 100;          // idle() waits at most this long for an event
+constexpr int BUTTONS_WAIT_MS = 10;        // ... or this long while button changes wait their turn
 constexpr size_t BUTTON_CHANGES_MAX = 16;  // a program that never reads the mouse drops older ones
-constexpr uint32_t PUMP_EVERY_MS = 10;  // pump() looks at events at most this often
+constexpr uint32_t PUMP_EVERY_MS = 10;     // pump() looks at events at most this often
 constexpr uint32_t PRESENT_EVERY_MS = 25;  // during work, at most 40 frames a second
 constexpr int AUDIO_RATE = 22050;
 
 // A 11x16 arrow: '#' black outline, '.' white inside.
 constexpr const char* POINTER[] = {
-    "#", "##", "#.#", "#..#", "#...#", "#....#", "#.....#", "#......#", "#.......#",
-    "#........#", "#.....#####", "#..#..#", "#.# #..#", "##  #..#", "#    #..#", "     ###",
+    "#",        "##",       "#.#",       "#..#",       "#...#",       "#....#",
+    "#.....#",  "#......#", "#.......#", "#........#", "#.....#####", "#..#..#",
+    "#.# #..#", "##  #..#", "#    #..#", "     ###",
 };
 
 int keymods_from_sdl(uint16_t mod) {
@@ -87,7 +88,7 @@ void audio_callback(void* user, Uint8* stream, int length) {
 }
 
 class SdlHost : public platform::Host {
-public:
+  public:
     bool open();
     void idle() override;
     void pump() override;
@@ -96,7 +97,7 @@ public:
     void showing(const char* dos_path) override;
     void shutdown(int status) override;
 
-private:
+  private:
     void open_audio();
     void handle(const SDL_Event& e);
     void present();
@@ -121,8 +122,8 @@ private:
     int shown_pointer_x_ = -1, shown_pointer_y_ = -1;
     bool shown_pointer_ = false;
     int host_pointer_x_ = -1, host_pointer_y_ = -1;  // where our last motion put the kit's
-    uint16_t pending_scan_ = 0;  // a plain key whose text event is awaited
-    bool drop_text_ = false;     // the last key was modified or non-printing
+    uint16_t pending_scan_ = 0;                      // a plain key whose text event is awaited
+    bool drop_text_ = false;                         // the last key was modified or non-printing
     // Button states after each press and release, oldest first: each is handed to the kit
     // once the program has read the one before, so a click quicker than its polls counts.
     std::deque<int> button_changes_;
@@ -212,7 +213,8 @@ void SdlHost::present() {
             uint8_t fg = (s.cells[s.cursor_row][s.cursor_column] >> 8) & 0x0F;
             for (int line = start; line <= end; ++line)
                 for (int x = 0; x < 8; ++x)
-                    image_.pixels[size_t(s.cursor_row * 16 + line) * w + s.cursor_column * 8 + x] = fg;
+                    image_.pixels[size_t(s.cursor_row * 16 + line) * w + s.cursor_column * 8 + x] =
+                        fg;
         }
     }
     int px, py;
@@ -229,14 +231,16 @@ void SdlHost::present() {
     }
     if (w != texture_w_ || h != texture_h_) {
         if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, w, h);
         texture_w_ = w, texture_h_ = h;
         shown_ = shown_extent(w, h);
         fit_window_to_screen();
     }
     if (!texture_) return;
     argb_.resize(size_t(w) * h);
-    for (size_t i = 0; i < argb_.size(); ++i) argb_[i] = 0xFF000000u | kit::PALETTE[image_.pixels[i] & 0x0F];
+    for (size_t i = 0; i < argb_.size(); ++i)
+        argb_[i] = 0xFF000000u | kit::PALETTE[image_.pixels[i] & 0x0F];
     SDL_UpdateTexture(texture_, nullptr, argb_.data(), w * 4);
     Extent out;
     SDL_GetRendererOutputSize(renderer_, &out.w, &out.h);
@@ -306,52 +310,59 @@ void SdlHost::deliver_buttons() {
 
 void SdlHost::handle(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT: platform::exit_program(0);
-    case SDL_WINDOWEVENT: dirty_ = true; break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        int mods = keymods_from_sdl(uint16_t(e.key.keysym.mod));
-        bios::set_shift_state(bios_shift_state(mods));
-        if (e.type == SDL_KEYUP) break;
-        KeyResult r = map_key(int(e.key.keysym.scancode), mods);
-        pending_scan_ = 0;
-        drop_text_ = r.action != KeyAction::text;
-        if (r.action == KeyAction::text) pending_scan_ = uint16_t(r.code | 0x8000);  // mark "awaited"
-        else if (r.action == KeyAction::code) bios::push_key(r.code);
-        else if (r.action == KeyAction::ctrl_break) irq::raise_break();
-        break;
-    }
-    case SDL_TEXTINPUT: {
-        if (drop_text_) break;
-        uint16_t scan = pending_scan_ & 0x7F00;
-        const char* t = e.text.text;
-        size_t n = std::strlen(t);
-        for (size_t i = 0; i < n;) {
-            uint32_t u = 0;
-            int len = decode_utf8(t + i, n - i, &u);
-            if (!len) break;
-            int ch = unicode_to_cp437(u);
-            if (ch >= 0) bios::push_key(uint16_t(scan | ch));
-            scan = 0;  // further characters of one event (an input method) have no key
-            i += size_t(len);
+        case SDL_QUIT:
+            platform::exit_program(0);
+        case SDL_WINDOWEVENT:
+            dirty_ = true;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            int mods = keymods_from_sdl(uint16_t(e.key.keysym.mod));
+            bios::set_shift_state(bios_shift_state(mods));
+            if (e.type == SDL_KEYUP) break;
+            KeyResult r = map_key(int(e.key.keysym.scancode), mods);
+            pending_scan_ = 0;
+            drop_text_ = r.action != KeyAction::text;
+            if (r.action == KeyAction::text)
+                pending_scan_ = uint16_t(r.code | 0x8000);  // mark "awaited"
+            else if (r.action == KeyAction::code)
+                bios::push_key(r.code);
+            else if (r.action == KeyAction::ctrl_break)
+                irq::raise_break();
+            break;
         }
-        pending_scan_ = 0;
-        break;
-    }
-    case SDL_MOUSEMOTION:
-        if (bios::video_mode() == bios::VideoMode::graphics) {
-            int x, y;
-            window_to_screen(e.motion.x, e.motion.y, &x, &y);
-            host_pointer_x_ = x, host_pointer_y_ = y;
-            kit::host_mouse_moved_to(x, y);
-            if (kit::pointer_visible()) dirty_ = true;
+        case SDL_TEXTINPUT: {
+            if (drop_text_) break;
+            uint16_t scan = pending_scan_ & 0x7F00;
+            const char* t = e.text.text;
+            size_t n = std::strlen(t);
+            for (size_t i = 0; i < n;) {
+                uint32_t u = 0;
+                int len = decode_utf8(t + i, n - i, &u);
+                if (!len) break;
+                int ch = unicode_to_cp437(u);
+                if (ch >= 0) bios::push_key(uint16_t(scan | ch));
+                scan = 0;  // further characters of one event (an input method) have no key
+                i += size_t(len);
+            }
+            pending_scan_ = 0;
+            break;
         }
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        queue_button(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
-        break;
-    default: break;
+        case SDL_MOUSEMOTION:
+            if (bios::video_mode() == bios::VideoMode::graphics) {
+                int x, y;
+                window_to_screen(e.motion.x, e.motion.y, &x, &y);
+                host_pointer_x_ = x, host_pointer_y_ = y;
+                kit::host_mouse_moved_to(x, y);
+                if (kit::pointer_visible()) dirty_ = true;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            queue_button(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        default:
+            break;
     }
 }
 

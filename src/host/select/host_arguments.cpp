@@ -48,7 +48,8 @@ std::string dos_argument(const std::string& arg) {
     }
     if (program_finds_it(arg + suffix, real)) return arg;
     std::string dos = dos::dos_path_of_host_path(real);
-    if (dos.size() <= suffix.size() || dos.compare(dos.size() - suffix.size(), suffix.size(), suffix) != 0)
+    if (dos.size() <= suffix.size() ||
+        dos.compare(dos.size() - suffix.size(), suffix.size(), suffix) != 0)
         return arg;
     dos.erase(dos.size() - suffix.size());
     platform::trace("argument: %s is %s", arg.c_str(), dos.c_str());

@@ -31,7 +31,8 @@ void run_program(int argc, char** argv, platform::Variant variant, ProgramMain p
     } else if (std::strcmp(which, "headless") == 0) {
         HeadlessSettings settings;
         std::string error;
-        if (!headless_settings_from_environment(&settings, &error) || !headless.load(settings, &error)) {
+        if (!headless_settings_from_environment(&settings, &error) ||
+            !headless.load(settings, &error)) {
             std::fprintf(stderr, "headless: %s\n", error.c_str());
             platform::exit_program(2);
         }

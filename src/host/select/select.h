@@ -8,6 +8,7 @@ namespace virda::host {
 using ProgramMain = int (*)(int argc, char** argv);
 
 // argc/argv are the host's; the program receives the DOS argument vector.
-[[noreturn]] void run_program(int argc, char** argv, platform::Variant variant, ProgramMain program);
+[[noreturn]] void run_program(int argc, char** argv, platform::Variant variant,
+                              ProgramMain program);
 
 }  // namespace virda::host

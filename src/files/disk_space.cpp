@@ -1,4 +1,4 @@
-#include "shell/disk_space.h"
+#include "files/disk_space.h"
 
 #include <cstdint>
 
