@@ -141,8 +141,16 @@ std::vector<uint8_t> every_record_slide(SlideWriter::Form form, bool swapped) {
     w.common_endpoint(3, 3);  // before any vector
     w.colour(1).vector(10, 10, 600, 400).offset_vector(5, -7, 60, 20).common_endpoint(-30, 40);
     w.colour(3).polygon({{100, 100}, {200, 90}, {260, 160}});
-    w.colour(7).polygon({{300, 100}, {340, 100}, {380, 100}, {420, 100}, {460, 140}, {460, 300},
-                         {420, 340}, {340, 340}, {300, 300}, {300, 200}});
+    w.colour(7).polygon({{300, 100},
+                         {340, 100},
+                         {380, 100},
+                         {420, 100},
+                         {460, 140},
+                         {460, 300},
+                         {420, 340},
+                         {340, 340},
+                         {300, 300},
+                         {300, 200}});
     w.word(0xFC01);
     w.colour(5).vector(639, 0, 0, 479).common_endpoint(12, -12);
     w.polygon({{1, 1}, {2, 2}});  // refused: too few vertices
@@ -174,7 +182,8 @@ int main(int argc, char** argv) {
         ok &= put(dir / "drawing" / ("W_TEXTS" + tail), texts_drawing(v));
     }
     ok &= put(dir / "slide" / "W_NEW.SLD", every_record_slide(SlideWriter::Form::new_form, false));
-    ok &= put(dir / "slide" / "W_SWAPPED.SLD", every_record_slide(SlideWriter::Form::new_form, true));
+    ok &=
+        put(dir / "slide" / "W_SWAPPED.SLD", every_record_slide(SlideWriter::Form::new_form, true));
     ok &= put(dir / "slide" / "W_OLD.SLD", every_record_slide(SlideWriter::Form::old_form, false));
     ok &= put(dir / "shx" / "W_FONT.SHX", text_font().build());
     ok &= put(dir / "shx" / "W_UNIFONT.SHX", unicode_font());

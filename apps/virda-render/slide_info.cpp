@@ -43,8 +43,8 @@ void print_slide_info(const std::string& host_path, const char* dos_path) {
         "  \"records\": {\"vector\": %u, \"offset_vector\": %u, \"common_endpoint\": %u, "
         "\"colour\": %u, \"fill_start\": %u, \"fill_vertex\": %u, \"polygon\": %u, "
         "\"skipped\": %u, \"end\": %u},\n",
-        c.vectors, c.offset_vectors, c.common_endpoints, c.colours, c.fill_starts,
-        c.fill_vertices, c.polygons, c.skipped, c.ends);
+        c.vectors, c.offset_vectors, c.common_endpoints, c.colours, c.fill_starts, c.fill_vertices,
+        c.polygons, c.skipped, c.ends);
     std::printf("  \"reading_end\": \"%s\"\n}\n", slide_end_name(s.ended));
 }
 

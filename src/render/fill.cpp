@@ -27,7 +27,7 @@ struct Edge {
 struct EdgeTable {
     Edge edges[POLYGON_MAX_CORNERS];
     int count = 0;
-    int activated = 0;   // entries [0, activated) have been activated
+    int activated = 0;                     // entries [0, activated) have been activated
     int active[POLYGON_MAX_CORNERS] = {};  // indexes of the active edges, sorted by x_at
     int active_count = 0;
 };
@@ -126,8 +126,8 @@ int prepare(Corner* p, int n, EdgeTable& t, int32_t& scan_top, int32_t& scan_bot
 
 // All corners on one scan line: the line through all of them.
 void flat_line(const Corner* p, int n, int16_t colour) {
-    const auto [lo, hi] = std::minmax_element(
-        p, p + n, [](const Corner& a, const Corner& b) { return a.x < b.x; });
+    const auto [lo, hi] =
+        std::minmax_element(p, p + n, [](const Corner& a, const Corner& b) { return a.x < b.x; });
     line(*lo, *hi, colour);
 }
 

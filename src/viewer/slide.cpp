@@ -33,7 +33,9 @@ constexpr int32_t START_POINT = 32000;
 // Polygon counts above this are bad whatever follows; the count stops there.
 constexpr int POLYGON_COUNT_CAP = SLIDE_POLYGON_MAX + 1;
 
-uint16_t swapped(uint16_t v) { return static_cast<uint16_t>(v >> 8 | v << 8); }
+uint16_t swapped(uint16_t v) {
+    return static_cast<uint16_t>(v >> 8 | v << 8);
+}
 
 // ---- Reading -------------------------------------------------------------------------------
 
@@ -125,8 +127,12 @@ struct Pass {
     int32_t previous_x = 0, previous_y = 0;
 };
 
-int32_t scaled_x(int64_t x) { return pixel_to_int32(static_cast<double>(x) * viewport_now().scale_x); }
-int32_t scaled_y(int64_t y) { return pixel_to_int32(static_cast<double>(y) * viewport_now().scale_y); }
+int32_t scaled_x(int64_t x) {
+    return pixel_to_int32(static_cast<double>(x) * viewport_now().scale_x);
+}
+int32_t scaled_y(int64_t y) {
+    return pixel_to_int32(static_cast<double>(y) * viewport_now().scale_y);
+}
 
 // A scaled point on the screen: projected first when the Camera turned the view.
 void to_screen_point(int32_t x, int32_t y, int32_t& sx, int32_t& sy) {
@@ -241,7 +247,8 @@ bool record(Pass& p, uint16_t w) {
         }
         default: {  // vector: w is from x
             int32_t fy = 0, tx = 0, ty = 0;
-            if (!next_signed_word(fy) || !next_signed_word(tx) || !next_signed_word(ty)) return false;
+            if (!next_signed_word(fy) || !next_signed_word(tx) || !next_signed_word(ty))
+                return false;
             ++s.counts.vectors;
             p.previous_x = scaled_x(w), p.previous_y = scaled_y(fy);
             p.previous_set = true;
@@ -280,12 +287,18 @@ void run_records(bool draw) {
 
 const char* slide_end_name(SlideEnd end) {
     switch (end) {
-        case SlideEnd::none: return "none";
-        case SlideEnd::end_record: return "end_record";
-        case SlideEnd::short_read: return "short_read";
-        case SlideEnd::key: return "key";
-        case SlideEnd::bad_polygon: return "bad_polygon";
-        case SlideEnd::not_a_slide: return "not_a_slide";
+        case SlideEnd::none:
+            return "none";
+        case SlideEnd::end_record:
+            return "end_record";
+        case SlideEnd::short_read:
+            return "short_read";
+        case SlideEnd::key:
+            return "key";
+        case SlideEnd::bad_polygon:
+            return "bad_polygon";
+        case SlideEnd::not_a_slide:
+            return "not_a_slide";
     }
     return "none";
 }
@@ -339,8 +352,7 @@ void fit_slide() {
     // axis rather than dividing by zero; an aspect ratio that is no positive number counts
     // as the viewport's own.
     const double r = h > 0 && pixel_aspect > 0 ? (w / h) / pixel_aspect : 1;
-    const double aspect =
-        std::isfinite(s.aspect_ratio) && s.aspect_ratio > 0 ? s.aspect_ratio : r;
+    const double aspect = std::isfinite(s.aspect_ratio) && s.aspect_ratio > 0 ? s.aspect_ratio : r;
     double sx = s.high_x > 0 && w > 0 ? w / s.high_x : 1;
     double sy = s.high_y > 0 && h > 0 ? h / s.high_y : 1;
     if (r < aspect)
@@ -366,6 +378,8 @@ void draw_slide() {
     if (!keeps_acad_colour_numbers()) display_ops.pen_color(7);
 }
 
-void count_slide_records() { run_records(false); }
+void count_slide_records() {
+    run_records(false);
+}
 
 }  // namespace virda

@@ -14,12 +14,12 @@ inline constexpr size_t SLIDE_BUFFER_SIZE = 8192;
 
 // How the last pass over the records ended.
 enum class SlideEnd : uint8_t {
-    none,          // not read yet
-    end_record,    // the end word
-    short_read,    // the file ended inside the records (silently)
-    key,           // a key was waiting before a record
-    bad_polygon,   // a polygon of fewer than 3 or more than 10 vertices
-    not_a_slide,   // header too short or not identified: nothing drawn
+    none,         // not read yet
+    end_record,   // the end word
+    short_read,   // the file ended inside the records (silently)
+    key,          // a key was waiting before a record
+    bad_polygon,  // a polygon of fewer than 3 or more than 10 vertices
+    not_a_slide,  // header too short or not identified: nothing drawn
 };
 const char* slide_end_name(SlideEnd end);
 

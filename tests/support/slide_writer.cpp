@@ -60,7 +60,8 @@ SlideWriter& SlideWriter::end() {
 
 std::vector<uint8_t> SlideWriter::build() const {
     std::vector<uint8_t> out(17, 0);
-    std::memcpy(out.data(), identification.data(), identification.size() < 13 ? identification.size() : 13);
+    std::memcpy(out.data(), identification.data(),
+                identification.size() < 13 ? identification.size() : 13);
     if (identification.size() >= 13) {
         out[13] = '\r', out[14] = '\n', out[15] = 0x1A, out[16] = 0;
     }

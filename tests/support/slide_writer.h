@@ -9,14 +9,14 @@
 namespace virda::test {
 
 class SlideWriter {
-public:
+  public:
     enum class Form { old_form, new_form };
     explicit SlideWriter(Form form = Form::new_form, bool swapped = false)
         : form_(form), swapped_(swapped && form == Form::new_form) {}
 
     uint16_t high_x = 639, high_y = 479;
-    double aspect = 4.0 / 3.0;       // width / height of the slide's screen
-    uint8_t level = 0;               // 0: 2 in the new form, 1 in the old
+    double aspect = 4.0 / 3.0;  // width / height of the slide's screen
+    uint8_t level = 0;          // 0: 2 in the new form, 1 in the old
     uint16_t hardware_fill = 0;
     std::string identification = "AutoCAD Slide";
 
@@ -35,7 +35,7 @@ public:
     size_t record_count() const { return records_; }
     std::vector<uint8_t> build() const;
 
-private:
+  private:
     Form form_;
     bool swapped_;
     std::vector<uint8_t> body_;

@@ -43,7 +43,7 @@ struct KeyAfterHost : ScriptedHost {
 using Form = SlideWriter::Form;
 
 class Slides : public ShellMachine {
-protected:
+  protected:
     void SetUp() override {
         ShellMachine::SetUp();
         captured.clear();
@@ -161,7 +161,7 @@ TEST_F(Slides, PolygonsOfThreeToTenVerticesAreFilledWholeAndOthersRefused) {
     const Viewport& vp = viewports[0];
     auto on_screen = [&](int x, int y) {
         return port_pixel(pixel_to_int32(x * vp.scale_x) - vp.offset_x,
-                            vp.offset_y - pixel_to_int32(y * vp.scale_y));
+                          vp.offset_y - pixel_to_int32(y * vp.scale_y));
     };
     const int colour = slide.colour;
     EXPECT_NE(colour, 0);
@@ -252,8 +252,8 @@ TEST_F(Slides, TruncatedForeignAndMissingFiles) {
     SlideWriter foreign;
     foreign.identification = "AutoCAD Slidf";
     foreign.vector(0, 0, 100, 100).end();
-    for (const std::vector<uint8_t>& b : {std::vector<uint8_t>(bytes.begin(), bytes.begin() + 18),
-                                          foreign.build()}) {
+    for (const std::vector<uint8_t>& b :
+         {std::vector<uint8_t>(bytes.begin(), bytes.begin() + 18), foreign.build()}) {
         captured.clear();
         write(c + "/S.SLD", b);
         EXPECT_FALSE(open_slide("C:\\S.SLD", true));
