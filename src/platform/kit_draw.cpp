@@ -162,24 +162,31 @@ void line_to(int16_t x, int16_t y) {
     if (!one_bit() && (op == 0 || op == 2) && inside(c, x0, y0) && inside(c, x1, y1)) {
         // The usual case (the program clips its lines first): the whole line lies inside,
         // so the same steps go straight along the framebuffer.
+        // The same pixels as the stepping loop below, found without its chain of decisions:
+        // along the longer axis (n steps) the i-th pixel's offset on the other axis is
+        // (2 i m + n) / 2n rounded down (m the shorter extent), divided exactly by a
+        // multiplication with the reciprocal of 2n.
         uint8_t* px = &pixel_at(x0, y0);
-        const ptrdiff_t step_y = sy * static_cast<ptrdiff_t>(state().screen.width);
-        for (;;) {
-            if (op == 0)
-                *px = value;
-            else
-                *px ^= value;
-            if (x0 == x1 && y0 == y1) break;
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
-                px += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
-                px += step_y;
+        const ptrdiff_t row = static_cast<ptrdiff_t>(state().screen.width);
+        const bool x_longer = dx >= -dy;
+        const int n = x_longer ? dx : -dy, m = x_longer ? -dy : dx;
+        const ptrdiff_t along = x_longer ? sx : sy * row, across = x_longer ? sy * row : sx;
+        if (n == 0) {
+            apply(*px, value, op);
+        } else {
+            const uint64_t twice_n = 2 * static_cast<uint64_t>(n);
+            const uint64_t reciprocal = ~uint64_t{0} / twice_n + 1;
+            uint64_t numerator = static_cast<uint64_t>(n);
+            const uint64_t step = 2 * static_cast<uint64_t>(m);
+            for (int i = 0; i <= n; ++i) {
+                const auto k = static_cast<ptrdiff_t>(
+                    (static_cast<unsigned __int128>(numerator) * reciprocal) >> 64);
+                uint8_t& pixel = px[i * along + k * across];
+                if (op == 0)
+                    pixel = value;
+                else
+                    pixel ^= value;
+                numerator += step;
             }
         }
         note_drawing();
