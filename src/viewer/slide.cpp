@@ -121,31 +121,35 @@ void read_header() {
 
 struct Pass {
     bool draw = true;
+    // The current viewport's window mapping, read once per pass.
+    double scale_x = 1, scale_y = 1;
+    int64_t offset_x = 0, offset_y = 0;
+    bool y_up = false, view_3d = false;
     int64_t last_x = START_POINT, last_y = START_POINT;  // slide coordinates
     // The previous vector's from point, scaled; unset until a vector has been read.
     bool previous_set = false;
     int32_t previous_x = 0, previous_y = 0;
 };
 
+Pass* pass = nullptr;  // the pass running
 int32_t scaled_x(int64_t x) {
-    return pixel_to_int32(static_cast<double>(x) * viewport_now().scale_x);
+    return pixel_to_int32(static_cast<double>(x) * pass->scale_x);
 }
 int32_t scaled_y(int64_t y) {
-    return pixel_to_int32(static_cast<double>(y) * viewport_now().scale_y);
+    return pixel_to_int32(static_cast<double>(y) * pass->scale_y);
 }
 
 // A scaled point on the screen: projected first when the Camera turned the view.
 void to_screen_point(int32_t x, int32_t y, int32_t& sx, int32_t& sy) {
-    if (viewing.view_3d) {
+    const Pass& p = *pass;
+    if (p.view_3d) {
         double px = x, py = y, pz = 0;
         project_point(px, py, pz);
         x = pixel_to_int32(px);
         y = pixel_to_int32(py);
     }
-    const Viewport& vp = viewport_now();
-    sx = static_cast<int32_t>(static_cast<int64_t>(x) - vp.offset_x);
-    sy = static_cast<int32_t>(y_axis_upwards() ? static_cast<int64_t>(y) - vp.offset_y
-                                               : static_cast<int64_t>(vp.offset_y) - y);
+    sx = static_cast<int32_t>(x - p.offset_x);
+    sy = static_cast<int32_t>(p.y_up ? y - p.offset_y : p.offset_y - y);
 }
 
 void vector_scaled(const Pass& p, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -160,7 +164,7 @@ void polygon(const Pass& p) {
     SlideState& s = slide;
     const int n = s.polygon_count;
     if (!p.draw) return;
-    if (render.area_fills_enabled && !viewing.view_3d) {
+    if (render.area_fills_enabled && !p.view_3d) {
         int32_t xs[SLIDE_POLYGON_MAX], ys[SLIDE_POLYGON_MAX];
         for (int i = 0; i < n; ++i) to_screen_point(s.polygon_x[i], s.polygon_y[i], xs[i], ys[i]);
         fill_polygon(xs, ys, n, static_cast<int16_t>(s.colour));
@@ -272,6 +276,12 @@ void run_records(bool draw) {
     s.ended = SlideEnd::short_read;
     Pass p;
     p.draw = draw;
+    const Viewport& vp = viewport_now();
+    p.scale_x = vp.scale_x, p.scale_y = vp.scale_y;
+    p.offset_x = vp.offset_x, p.offset_y = vp.offset_y;
+    p.y_up = y_axis_upwards();
+    p.view_3d = viewing.view_3d != 0;
+    pass = &p;
     if (draw) display_ops.entity_pen(s.colour);
     while (!s.slide_end) {
         if (draw && bios::key_waiting()) {
@@ -281,6 +291,7 @@ void run_records(bool draw) {
         uint16_t w = 0;
         if (!next_word(w) || !record(p, w)) break;
     }
+    pass = nullptr;
 }
 
 }  // namespace
