@@ -34,15 +34,19 @@ void add_lines(test::DwgWriter& w, int count) {
 }
 
 void write_drawing(test::DwgWriter& w, int display_id) {
-    const fs::path dir = bench_dir();
-    fs::remove_all(dir);
-    fs::create_directories(dir / "home");
     w.header.ext_min = {0, 0, 0};
     w.header.ext_max = {WIDTH, HEIGHT, 0};
     w.header.view_centre_x = WIDTH / 2;
     w.header.view_centre_y = HEIGHT / 2;
     w.header.view_height = HEIGHT;
-    test::write_host_file((dir / "B.DWG").string(), w.build());
+    write_file("B.DWG", w.build(), display_id);
+}
+
+void write_file(const std::string& name, const std::vector<uint8_t>& bytes, int display_id) {
+    const fs::path dir = bench_dir();
+    fs::remove_all(dir);
+    fs::create_directories(dir / "home");
+    test::write_host_file((dir / name).string(), bytes);
 
     platform::set_variant(platform::Variant::virda);
     dos::DriveSetup setup;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/dwg_writer.h"
 
@@ -21,6 +22,8 @@ void add_lines(test::DwgWriter& w, int count);
 // BIOS and kit (display id, as kit::init_graphics takes it; 0: the framebuffer of
 // kit::set_display(256)).
 void write_drawing(test::DwgWriter& w, int display_id = 0);
+// The same for any file: bytes written as C:\name.
+void write_file(const std::string& name, const std::vector<uint8_t>& bytes, int display_id = 0);
 // Removes the temporary directory (the drawing must be closed).
 void remove_drawing();
 

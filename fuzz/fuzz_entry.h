@@ -43,6 +43,7 @@
 #include "services/shell_state.h"
 #include "shell/program_entry.h"
 #include "shell/program_state.h"
+#include "viewer/slide.h"
 
 // The data folder of the source tree (VIRDA.DEV and the fonts).
 #ifndef VIRDA_FUZZ_DATA_DIR
@@ -277,6 +278,38 @@ inline int run_shx(const uint8_t* data, size_t size) {
     close_font_files();
     render_tables.styles = nullptr;
     render_tables.style_count = 0;
+    return opened;
+}
+
+// A slide: opened and fitted into the viewport, its records counted, then drawn with area
+// fills on; the input's length picks the screen and whether the Camera's turned view is
+// used as well. 1 when it opened as a slide.
+inline int run_slide(const uint8_t* data, size_t size) {
+    static const int DISPLAYS[3] = {4, 3, 1};
+    FuzzMachine& m = machine();
+    m.start_run();
+    m.put_file(m.c / "F.SLD", data, size);
+    int opened = 0;
+    try {
+        open_screen(DISPLAYS[size % 3]);
+        set_render_settings(0, 0, 1, 0);
+        init_draw_ops();
+        Viewport& vp = viewport_now();
+        set_viewport_file(vp, "F.SLD");
+        std::snprintf(vp.directory, sizeof vp.directory, "C:\\");
+        if (open_slide("C:\\F.SLD", true)) {
+            opened = 1;
+            count_slide_records();
+            draw_slide();
+            if ((size / 3) % 2 == 1) {
+                set_view_direction(1, -1, 1, drawing.ext_min, drawing.ext_max,
+                                   display_state.pixel_aspect);
+                draw_slide();
+            }
+        }
+    } catch (const ProgramEnded&) {
+    }
+    close_slide();
     return opened;
 }
 

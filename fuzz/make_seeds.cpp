@@ -2,7 +2,8 @@
 //   fuzz_make_seeds <fuzz/seeds>
 // Drawings with what the real corpus drawings lack (nested and array inserts, polylines
 // with bulges and widths, meshes, jumps, attributes, dimensions, linetypes, styles) and
-// small SHX fonts and shape files with every kind of shape code.
+// small SHX fonts and shape files with every kind of shape code, and slides of both header
+// forms and byte orders with every kind of record.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "support/dwg_writer.h"
 #include "support/shx_writer.h"
+#include "support/slide_writer.h"
 
 using namespace virda::test;
 
@@ -133,6 +135,29 @@ std::vector<uint8_t> shape_file() {
     return f.build();
 }
 
+// A slide with every kind of record, in one header form and byte order.
+std::vector<uint8_t> every_record_slide(SlideWriter::Form form, bool swapped) {
+    SlideWriter w(form, swapped);
+    w.common_endpoint(3, 3);  // before any vector
+    w.colour(1).vector(10, 10, 600, 400).offset_vector(5, -7, 60, 20).common_endpoint(-30, 40);
+    w.colour(3).polygon({{100, 100}, {200, 90}, {260, 160}});
+    w.colour(7).polygon({{300, 100},
+                         {340, 100},
+                         {380, 100},
+                         {420, 100},
+                         {460, 140},
+                         {460, 300},
+                         {420, 340},
+                         {340, 340},
+                         {300, 300},
+                         {300, 200}});
+    w.word(0xFC01);
+    w.colour(5).vector(639, 0, 0, 479).common_endpoint(12, -12);
+    w.polygon({{1, 1}, {2, 2}});  // refused: too few vertices
+    w.vector(0, 0, 100, 100).end();
+    return w.build();
+}
+
 bool put(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(path.parent_path());
     if (write_host_file(path.string(), bytes)) return true;
@@ -156,6 +181,10 @@ int main(int argc, char** argv) {
         ok &= put(dir / "drawing" / ("W_JUMPS" + tail), jumps_drawing(v));
         ok &= put(dir / "drawing" / ("W_TEXTS" + tail), texts_drawing(v));
     }
+    ok &= put(dir / "slide" / "W_NEW.SLD", every_record_slide(SlideWriter::Form::new_form, false));
+    ok &=
+        put(dir / "slide" / "W_SWAPPED.SLD", every_record_slide(SlideWriter::Form::new_form, true));
+    ok &= put(dir / "slide" / "W_OLD.SLD", every_record_slide(SlideWriter::Form::old_form, false));
     ok &= put(dir / "shx" / "W_FONT.SHX", text_font().build());
     ok &= put(dir / "shx" / "W_UNIFONT.SHX", unicode_font());
     ok &= put(dir / "shx" / "W_SHAPES.SHX", shape_file());

@@ -1,5 +1,5 @@
-// virda-render: renders a drawing as the viewer's first picture of it, into a PNG, or
-// describes it as JSON (--info). Runs the program's own DOS layer: the file's directory is
+// virda-render: renders a drawing or a slide as the viewer's first picture of it, into a
+// PNG, or describes it as JSON (--info). Runs the program's own DOS layer: the file's directory is
 // drive C: and the drawing is opened as C:\NAME.DWG. See README.md, section "virda-render".
 #include <cmath>
 #include <cstdio>
@@ -28,6 +28,7 @@
 #include "render/render_state.h"
 #include "render_tool.h"
 #include "services/shell_state.h"
+#include "viewer/slide.h"
 #include "viewer/zoom.h"
 
 namespace {
@@ -37,8 +38,8 @@ using namespace virda;
 constexpr int EXIT_REFUSED = 1, EXIT_USAGE = 2;
 
 const char USAGE[] =
-    "usage: virda-render [options] FILE.DWG -o OUT.png\n"
-    "       virda-render --info [options] FILE.DWG\n"
+    "usage: virda-render [options] FILE.DWG|FILE.SLD -o OUT.png\n"
+    "       virda-render --info [options] FILE.DWG|FILE.SLD\n"
     "options:\n"
     "  -o, --output OUT.png  the picture, a 4-bit palette PNG of the whole screen\n"
     "  --size WxH            screen mode: 640x480 (default), 640x200, 720x348, 640x350,\n"
@@ -233,14 +234,41 @@ void lay_out_screen(const Options& o) {
     set_line_output(adi_line_through_kit);
 }
 
+void write_picture(const Options& o) {
+    host::IndexedImage image;
+    host::compose_screen(&image);
+    if (!host::write_png(o.output, image)) std::exit(EXIT_REFUSED);
+}
+
+// A slide, as the viewer shows one in a new viewport: fitted in plan view, then turned to
+// --view as the Camera turns it.
+int render_slide(const Options& o, const char* dos_path) {
+    Viewport& vp = viewport_now();
+    const bool opened = open_slide(dos_path, true);
+    if (!slide.stream) {
+        std::fprintf(stderr, "virda-render: %s: the slide cannot be opened\n", o.input.c_str());
+        return EXIT_REFUSED;
+    }
+    vp.content = CONTENT_SLIDE;
+    if (o.info) {
+        count_slide_records();
+        tool::print_slide_info(o.input, dos_path);
+        close_slide();
+        return 0;
+    }
+    if (opened && o.have_view) fit_view_to_drawing(o.view[0], o.view[1], o.view[2]);
+    shell.graphics_active = 1;
+    draw_slide();
+    shell.graphics_active = 0;
+    close_slide();
+    write_picture(o);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const Options o = parse(argc, argv);
-    if (ends_with_ci(o.input, ".SLD")) {
-        std::fprintf(stderr, "virda-render: %s: slides are not supported yet\n", o.input.c_str());
-        return EXIT_USAGE;
-    }
 
     static ToolHost tool_host;
     platform::set_host(&tool_host);
@@ -292,6 +320,8 @@ int main(int argc, char** argv) {
     std::snprintf(vp.directory, sizeof vp.directory, "C:\\");
     set_view_direction(0, 0, 1, drawing.ext_min, drawing.ext_max, display_state.pixel_aspect);
 
+    if (ends_with_ci(o.input, ".SLD")) return render_slide(o, dos_path);
+
     if (!open_drawing(dos_path, 1)) {
         // The message has ended the run already when there was one.
         close_drawing();
@@ -318,9 +348,6 @@ int main(int argc, char** argv) {
     draw_viewport_drawing();
     shell.graphics_active = 0;
     close_drawing();
-
-    host::IndexedImage image;
-    host::compose_screen(&image);
-    if (!host::write_png(o.output, image)) return EXIT_REFUSED;
+    write_picture(o);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "platform/key_codes.h"
 #include "services/messages.h"
 #include "services/shell_state.h"
+#include "viewer/hand_off.h"
 #include "viewer/viewing_loop.h"
 
 namespace virda {
@@ -158,7 +159,7 @@ void file_level(DirEntry* dir, uint16_t& key_of_caller, bool& keep_running) {
                 if (f.file_cursor->is_slide())
                     message_pair("AutoCAD can only be", "started with drawing files");
                 else
-                    beep();  // the hand-off to AutoCAD comes with its own command
+                    hand_off_to_autocad(f.cursor_name, 0);
                 break;
             case 'P':
             case 'N':

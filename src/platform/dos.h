@@ -141,8 +141,8 @@ const char* last_error_reason();
 // a folder, a link out of the drive (ERR_ACCESS_DENIED). A link inside the drive has the
 // file it names replaced. The old file's permissions are kept.
 int replace_file(const char* path, const void* data, unsigned size);
-// Tests: the writes of replace_file and of the home's seeding fail as on a full disk once
-// this many more bytes have gone out (negative: no limit, the default).
+// Tests: the writes of replace_file, of the home's seeding and of open files fail as on a
+// full disk once this many more bytes have gone out (negative: no limit, the default).
 void set_write_room(long bytes);
 
 // ---- Streams (the C library of the platform) --------------------------------------------

@@ -172,6 +172,7 @@ int write(int handle, const void* buffer, unsigned count, unsigned* done) {
         return (at >= 0 && ::ftruncate(h->fd, at) == 0) ? OK : ERR_ACCESS_DENIED;
     }
     unsigned total = 0;
+    count = unsigned(take_write_room(count));  // a test's full disk: fewer bytes written
     while (total < count) {
         ssize_t n = ::write(h->fd, static_cast<const char*>(buffer) + total, count - total);
         if (n < 0 && errno == EINTR) continue;

@@ -70,6 +70,13 @@ const char* reason_from_errno(int e) {
     }
 }
 
+size_t take_write_room(size_t want) {
+    if (write_room < 0) return want;
+    const size_t allowed = std::min(want, size_t(write_room));
+    write_room -= long(allowed);
+    return allowed;
+}
+
 bool write_all(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {

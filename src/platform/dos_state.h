@@ -118,6 +118,9 @@ Handle* handle_record(int handle);
 int failed(int err, const char* reason);
 // The reason for a failed host call, from errno.
 const char* reason_from_errno(int e);
+// Of want bytes, how many the tests' write room (set_write_room) lets out now, counted off;
+// all of them without a limit.
+size_t take_write_room(size_t want);
 // Writes all bytes; false on a short or failed write (errno says why).
 bool write_all(int fd, const void* data, size_t size);
 // Creates a fresh file beside `path` (same directory, never through a link) for a whole

@@ -143,6 +143,31 @@ void plot(int x, int y, uint8_t value, int write_mode) {
     apply(pixel_at(x, y), value, write_mode);
 }
 
+// A line of n + 1 pixels from px, one step along at each, k steps across at the i-th,
+// k = (2 i m + n) / 2n rounded down, divided exactly by a multiplication with the
+// reciprocal of 2n. Apart from line_to, whose many values would crowd out the registers.
+[[gnu::noinline]] static void straight_line(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n,
+                                            int m, uint8_t colour, bool exclusive_or) {
+    if (n == 0) {
+        *px = exclusive_or ? *px ^ colour : colour;
+        return;
+    }
+    const uint64_t reciprocal = ~uint64_t{0} / (2 * static_cast<uint64_t>(n)) + 1;
+    const uint64_t step = 2 * static_cast<uint64_t>(m);
+    uint64_t numerator = static_cast<uint64_t>(n);
+    const auto offset = [reciprocal, across](uint64_t at) {
+        const auto k =
+            static_cast<ptrdiff_t>((static_cast<unsigned __int128>(at) * reciprocal) >> 64);
+        return k * across;
+    };
+    if (exclusive_or) {
+        for (int i = 0; i <= n; ++i, px += along, numerator += step)
+            px[offset(numerator)] ^= colour;
+    } else {
+        for (int i = 0; i <= n; ++i, px += along, numerator += step) px[offset(numerator)] = colour;
+    }
+}
+
 void line_to(int16_t x, int16_t y) {
     Port* p = state().port;
     const int ox = p->origin_x, oy = p->origin_y;
@@ -161,27 +186,15 @@ void line_to(int16_t x, int16_t y) {
     int err = dx + dy;
     if (!one_bit() && (op == 0 || op == 2) && inside(c, x0, y0) && inside(c, x1, y1)) {
         // The usual case (the program clips its lines first): the whole line lies inside,
-        // so the same steps go straight along the framebuffer.
+        // so it goes straight along the framebuffer, with the same pixels as the stepping
+        // loop below but without its chain of decisions (n steps along the longer axis, m
+        // across).
         uint8_t* px = &pixel_at(x0, y0);
-        const ptrdiff_t step_y = sy * static_cast<ptrdiff_t>(state().screen.width);
-        for (;;) {
-            if (op == 0)
-                *px = value;
-            else
-                *px ^= value;
-            if (x0 == x1 && y0 == y1) break;
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
-                px += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
-                px += step_y;
-            }
-        }
+        const ptrdiff_t row = static_cast<ptrdiff_t>(state().screen.width);
+        const bool x_longer = dx >= -dy;
+        const int n = x_longer ? dx : -dy, m = x_longer ? -dy : dx;
+        const ptrdiff_t along = x_longer ? sx : sy * row, across = x_longer ? sy * row : sx;
+        straight_line(px, along, across, n, m, value, op != 0);
         note_drawing();
         return;
     }

@@ -25,10 +25,10 @@ struct Edge {
 };
 
 struct EdgeTable {
-    Edge edges[4];
+    Edge edges[POLYGON_MAX_CORNERS];
     int count = 0;
-    int activated = 0;   // entries [0, activated) have been activated
-    int active[4] = {};  // indexes of the active edges, sorted by x_at
+    int activated = 0;                     // entries [0, activated) have been activated
+    int active[POLYGON_MAX_CORNERS] = {};  // indexes of the active edges, sorted by x_at
     int active_count = 0;
 };
 
@@ -99,6 +99,49 @@ void draw_spans(const EdgeTable& t, int32_t y, int16_t colour) {
 
 }  // namespace
 
+namespace {
+
+// Picks the scan direction outside graphics mode and builds the edge table of the outline;
+// returns the number of edges that are not horizontal.
+int prepare(Corner* p, int n, EdgeTable& t, int32_t& scan_top, int32_t& scan_bottom) {
+    const Viewport& vp = viewport_now();
+    render.scan_swapped = 0;
+    if (!shell.graphics_active) {
+        int64_t min_x = p[0].x, max_x = p[0].x, min_y = p[0].y, max_y = p[0].y;
+        for (int i = 0; i < n; ++i) {
+            const Corner& c = p[i];
+            min_x = std::min<int64_t>(min_x, c.x), max_x = std::max<int64_t>(max_x, c.x);
+            min_y = std::min<int64_t>(min_y, c.y), max_y = std::max<int64_t>(max_y, c.y);
+        }
+        if (max_x - min_x < max_y - min_y) {
+            for (int i = 0; i < n; ++i) std::swap(p[i].x, p[i].y);
+            render.scan_swapped = 1;
+        }
+    }
+    scan_bottom = render.scan_swapped ? vp.clip_right : vp.clip_bottom;
+    scan_top = render.scan_swapped ? vp.clip_left : vp.clip_top;
+    for (int i = 0; i < n; ++i) insert_edge(t, p[i], p[(i + 1) % n]);
+    return t.count;
+}
+
+// All corners on one scan line: the line through all of them.
+void flat_line(const Corner* p, int n, int16_t colour) {
+    const auto [lo, hi] =
+        std::minmax_element(p, p + n, [](const Corner& a, const Corner& b) { return a.x < b.x; });
+    line(*lo, *hi, colour);
+}
+
+void scan(EdgeTable& t, int64_t y, int32_t scan_top, int16_t colour) {
+    while (y >= scan_top && t.active_count > 0) {
+        render.span_direction = -render.span_direction;
+        draw_spans(t, static_cast<int32_t>(y), colour);
+        --y;
+        activate_and_advance(t, y);
+    }
+}
+
+}  // namespace
+
 void fill_quad(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
                int32_t y3, int16_t colour) {
     const int c0 = region_code(x0, y0), c1 = region_code(x1, y1), c2 = region_code(x2, y2),
@@ -106,29 +149,10 @@ void fill_quad(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32
     if ((c0 & c2) && (c1 & c3) && (c1 & c2) && (c0 & c1) && (c2 & c3)) return;
 
     Corner p[4] = {{x0, y0}, {x1, y1}, {x2, y2}, {x3, y3}};
-    const Viewport& vp = viewport_now();
-    render.scan_swapped = 0;
-    if (!shell.graphics_active) {
-        int64_t min_x = p[0].x, max_x = p[0].x, min_y = p[0].y, max_y = p[0].y;
-        for (const Corner& c : p) {
-            min_x = std::min<int64_t>(min_x, c.x), max_x = std::max<int64_t>(max_x, c.x);
-            min_y = std::min<int64_t>(min_y, c.y), max_y = std::max<int64_t>(max_y, c.y);
-        }
-        if (max_x - min_x < max_y - min_y) {
-            for (Corner& c : p) std::swap(c.x, c.y);
-            render.scan_swapped = 1;
-        }
-    }
-    const int32_t scan_bottom = render.scan_swapped ? vp.clip_right : vp.clip_bottom;
-    const int32_t scan_top = render.scan_swapped ? vp.clip_left : vp.clip_top;
-
     EdgeTable t;
-    for (int i = 0; i < 4; ++i) insert_edge(t, p[i], p[(i + 1) % 4]);
-    if (t.count == 0) {
-        // All four corners on one scan line: the line through all of them, not just p0-p1.
-        const auto [lo, hi] = std::minmax_element(
-            p, p + 4, [](const Corner& a, const Corner& b) { return a.x < b.x; });
-        line(*lo, *hi, colour);
+    int32_t scan_top = 0, scan_bottom = 0;
+    if (prepare(p, 4, t, scan_top, scan_bottom) == 0) {
+        flat_line(p, 4, colour);
         return;
     }
 
@@ -142,12 +166,27 @@ void fill_quad(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32
         line(p[0], p[1], colour);
         return;
     }
-    while (y >= scan_top && t.active_count > 0) {
-        render.span_direction = -render.span_direction;
-        draw_spans(t, static_cast<int32_t>(y), colour);
-        --y;
-        activate_and_advance(t, y);
+    scan(t, y, scan_top, colour);
+}
+
+void fill_polygon(const int32_t* xs, const int32_t* ys, int n, int16_t colour) {
+    if (n < 3 || n > POLYGON_MAX_CORNERS) return;
+    Corner p[POLYGON_MAX_CORNERS];
+    int common = ~0;
+    for (int i = 0; i < n; ++i) {
+        p[i] = Corner{xs[i], ys[i]};
+        common &= region_code(xs[i], ys[i]);
     }
+    if (common) return;  // wholly beyond one edge of the viewport
+    EdgeTable t;
+    int32_t scan_top = 0, scan_bottom = 0;
+    if (prepare(p, n, t, scan_top, scan_bottom) == 0) {
+        flat_line(p, n, colour);
+        return;
+    }
+    const int64_t y = std::min<int64_t>(t.edges[0].y_max, scan_bottom);
+    activate_and_advance(t, y);
+    scan(t, y, scan_top, colour);
 }
 
 }  // namespace virda

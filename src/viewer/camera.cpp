@@ -16,6 +16,7 @@
 #include "services/messages.h"
 #include "viewer/pointer.h"
 #include "viewer/popup.h"
+#include "viewer/slide.h"
 #include "viewer/viewer_events.h"
 #include "viewer/viewer_state.h"
 
@@ -235,6 +236,9 @@ bool camera_dialog() {
     const bool changed = std::fabs(nx - ox) > SAME_DIRECTION ||
                          std::fabs(ny - oy) > SAME_DIRECTION || std::fabs(nz - oz) > SAME_DIRECTION;
     if (changed) fit_view_to_drawing(nx, ny, nz);
+    // A slide turned back to plan gets its own fit again, the picture it was opened with.
+    if (changed && viewport_now().content == CONTENT_SLIDE && !viewport_now().has_view_direction)
+        fit_slide();
     if (!changed || viewport_count <= 1) display_ops.show_pointer();
     return changed;
 }

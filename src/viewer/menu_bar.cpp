@@ -10,6 +10,7 @@
 #include "services/shell_state.h"
 #include "viewer/crosshair.h"
 #include "viewer/frames.h"
+#include "viewer/hand_off.h"
 #include "viewer/popup.h"
 #include "viewer/viewer_events.h"
 #include "viewer/viewer_screen.h"
@@ -123,7 +124,16 @@ After run_utility(Bar& b, int item) {
     }
     display_ops.hide_pointer();
     if (item == ITEM_ACAD) {
-        beep();  // the hand-off comes later
+        // Only drawings can be handed over; the hand-off returns only when the script
+        // cannot be created, its message shown over the viewer.
+        if (viewport_now().content != CONTENT_DRAWING) {
+            beep();
+        } else {
+            hand_off_to_autocad(viewport_now().file_name, 1);
+            redraw_menu_bar();
+            show_status(false);
+            invert_entry(b.entry);
+        }
     } else {
         beep();  // the file commands and display options come later
         redraw_menu_bar();

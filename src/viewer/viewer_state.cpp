@@ -1,5 +1,6 @@
 #include "viewer/viewer_state.h"
 
+#include "viewer/slide.h"
 #include "viewer/viewing_loop.h"
 
 namespace virda {
@@ -15,6 +16,7 @@ void reset_viewer_screen() {
 void reset_viewer() {
     reset_viewer_screen();
     reset_viewing_loop();
+    reset_slide();
 }
 
 }  // namespace virda

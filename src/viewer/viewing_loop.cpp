@@ -25,6 +25,7 @@
 #include "viewer/frames.h"
 #include "viewer/menu_bar.h"
 #include "viewer/pointer.h"
+#include "viewer/slide.h"
 #include "viewer/viewer_screen.h"
 #include "viewer/viewer_state.h"
 #include "viewer/zoom.h"
@@ -140,6 +141,38 @@ int open_current_drawing(const char* path, int use_saved_view) {
     return 0;
 }
 
+// Opens the current viewport's slide; one that cannot be opened leaves it showing nothing.
+int open_current_slide(const char* path, bool fit) {
+    if (open_slide(path, fit) || slide.stream) {
+        platform::shown_file(path);
+        return 1;
+    }
+    close_slide();
+    viewport_now().content = CONTENT_NONE;
+    platform::shown_file(nullptr);
+    return 0;
+}
+
+// Opens the current viewport's file again, keeping its view.
+void reopen_current_file() {
+    Viewport& now = viewport_now();
+    char path[VIEWER_PATH_SIZE];
+    if (now.content == CONTENT_NONE) return;
+    if (!current_path(path)) {
+        now.content = CONTENT_NONE;
+    } else if (now.content == CONTENT_DRAWING) {
+        open_current_drawing(path, 0);
+    } else {
+        open_current_slide(path, false);
+    }
+}
+
+// Whichever file is open: a drawing or a slide.
+void close_current_file() {
+    close_drawing();
+    close_slide();
+}
+
 // The current viewport emptied inside its frame: what a file that cannot be drawn shows.
 void clear_current_viewport() {
     use_viewport_port();
@@ -250,7 +283,7 @@ struct Tracker {
         crosshair_hide();
         band_off();
         dragging = false;
-        close_drawing();
+        close_current_file();
         load_viewport(current_viewport, name);
         mode = viewport_now().content;
         reread_rect();
@@ -283,14 +316,9 @@ struct Tracker {
             current_viewport = static_cast<uint16_t>(found);
             set_up_view();
             if (!same_file) {
-                close_drawing();
-                Viewport& now = viewport_now();
-                char path[VIEWER_PATH_SIZE];
-                if (now.content == CONTENT_DRAWING && current_path(path))
-                    open_current_drawing(path, 0);
-                else if (now.content == CONTENT_DRAWING)
-                    now.content = CONTENT_NONE;
-                mode = now.content;  // slides are shown by the slide reader when it comes
+                close_current_file();
+                reopen_current_file();
+                mode = viewport_now().content;
             }
             show_status(false);
         }
@@ -555,7 +583,8 @@ void redraw_current_viewport() {
     use_viewport_port();
     const Viewport& vp = viewport_now();
     if (vp.content == CONTENT_DRAWING && drawing.drawing_file) draw_viewport_drawing();
-    // Slides are drawn by the slide reader; a viewport showing nothing keeps its picture.
+    if (vp.content == CONTENT_SLIDE && slide.stream) draw_slide();
+    // A viewport showing nothing keeps its picture.
     uint16_t code = 0;
     if (bios::key_waiting(&code) && code != KEY_ESC && code != KEY_F7 && code != KEY_F8)
         bios::flush_keyboard();
@@ -573,13 +602,22 @@ void load_viewport(int index, const char* name) {
     if (vp.clip_left + vp.clip_right == 0) return;
     show_status(false);
     char path[VIEWER_PATH_SIZE];
-    if (vp.content != CONTENT_DRAWING) {  // slides come with the slide reader
+    if (vp.content == CONTENT_NONE) {
         clear_current_viewport();
         return;
     }
     if (!current_path(path)) {
         vp.content = CONTENT_NONE;
         clear_current_viewport();
+        return;
+    }
+    if (vp.content == CONTENT_SLIDE) {
+        if (!open_current_slide(path, true)) {
+            clear_current_viewport();
+            return;
+        }
+        use_viewport_port();
+        draw_slide();
         return;
     }
     if (!open_current_drawing(path, 1)) {
@@ -596,24 +634,27 @@ void load_viewport(int index, const char* name) {
 
 void redraw_all_viewports() {
     const uint16_t current = current_viewport;
-    close_drawing();
+    close_current_file();
     char path[VIEWER_PATH_SIZE];
     for (int i = 0; i < viewport_count; ++i) {
         if (i == current) continue;
         current_viewport = static_cast<uint16_t>(i);
         use_viewport_port();
         set_up_view();
-        if (viewport_now().content == CONTENT_DRAWING && current_path(path) &&
-            open_current_drawing(path, 0)) {
+        const int8_t content = viewport_now().content;
+        if (content == CONTENT_DRAWING && current_path(path) && open_current_drawing(path, 0)) {
             draw_viewport_drawing();
             close_drawing();
+        } else if (content == CONTENT_SLIDE && current_path(path) &&
+                   open_current_slide(path, false)) {
+            draw_slide();
+            close_slide();
         }
         flush_keyboard();
     }
     current_viewport = current;
     set_up_view();
-    if (viewport_now().content == CONTENT_DRAWING && current_path(path))
-        open_current_drawing(path, 0);
+    reopen_current_file();
     frame_viewport(FRAME_CURRENT);
 }
 
@@ -653,13 +694,13 @@ void view_files(const char (*names)[dos::NAME_SIZE], int count) {
     // layouts); until then they share one viewport, the first file shown.
     for (int i = 1; i < viewport_count; ++i) {
         load_viewport(i, names[i % count]);
-        close_drawing();
+        close_current_file();
         flush_keyboard();
     }
     load_viewport(0, names[0]);
     frame_viewport(FRAME_CURRENT);
     view_until_exit();
-    close_drawing();
+    close_current_file();
     platform::shown_file(nullptr);
     frame_viewport(FRAME_NORMAL);
     leave_viewer_screen();

@@ -56,9 +56,8 @@ void translate_viewer_key(int16_t& x, int16_t& y, int16_t& event, int16_t& key, 
 
 // Makes index the current viewport, stores name into it in plan view and, when it has a
 // rectangle, shows the status line and opens and draws the file (a drawing with its saved
-// view). The drawing stays open. A file that cannot be drawn (refused, or a slide until the
-// slide reader comes) leaves the viewport empty inside its frame; its name stays, so F7 and
-// F8 step on from it.
+// view, a slide fitted to the viewport). The file stays open. A file that cannot be drawn
+// leaves the viewport empty inside its frame; its name stays, so F7 and F8 step on from it.
 void load_viewport(int index, const char* name);
 
 // Every viewport other than the current one drawn again from its own file, then the

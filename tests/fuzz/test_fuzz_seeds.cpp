@@ -30,6 +30,7 @@ fs::path corpus_of(const std::string& target) {
     const fs::path corpus(VIRDA_CORPUS_DIR);
     if (target == "drawing") return corpus / "dwg";
     if (target == "shx") return corpus / "shx" / "DomCR__ACadSharp";
+    if (target == "slide") return corpus / "sld";
     return {};
 }
 
@@ -83,6 +84,7 @@ TEST_P(FuzzSeeds, EveryInputRunsToItsEnd) {
 INSTANTIATE_TEST_SUITE_P(, FuzzSeeds,
                          ::testing::Values(Target{"drawing", fuzz::run_drawing, nullptr},
                                            Target{"shx", fuzz::run_shx, "W_"},
+                                           Target{"slide", fuzz::run_slide, "W_"},
                                            Target{"config", fuzz::run_config, nullptr},
                                            Target{"catalogue", fuzz::run_catalogue, nullptr}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -96,7 +98,9 @@ TEST(FuzzCorpus, RealFilesOfTheSharedCorpusRunToTheirEnd) {
         const char* target;
         Entry entry;
         bool accepted;
-    } targets[] = {{"drawing", fuzz::run_drawing, true}, {"shx", fuzz::run_shx, false}};
+    } targets[] = {{"drawing", fuzz::run_drawing, true},
+                   {"shx", fuzz::run_shx, false},
+                   {"slide", fuzz::run_slide, false}};
     for (const auto& t : targets) {
         const fs::path corpus = corpus_of(t.target);
         ASSERT_TRUE(fs::is_directory(corpus)) << corpus;
@@ -109,7 +113,8 @@ TEST(FuzzCorpus, RealFilesOfTheSharedCorpusRunToTheirEnd) {
             SCOPED_TRACE(p.string());
             const std::vector<uint8_t> b = bytes_of(p);
             const int r = t.entry(b.data(), b.size());
-            if (t.accepted) {
+            // Slides must open as slides; the corpus's slide library is no slide.
+            if (t.accepted || (std::string(t.target) == "slide" && p.extension() == ".sld")) {
                 EXPECT_EQ(r, 1);
             }
         }

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/host_link.h"
 #include "test_kit_support.h"
@@ -116,7 +117,11 @@ TEST_F(Kit, LinesAreClippedToTheClipRectangleAndTheScreen) {
 // A line wholly inside the clip takes a faster way along the framebuffer: it must light the
 // same pixels as the clipped way, which a clip one pixel short of an end point forces.
 TEST_F(Kit, LinesInsideTheClipLightTheSamePixelsAsClippedOnes) {
-    const int16_t ends[][4] = {{3, 5, 97, 41}, {90, 2, 4, 77}, {10, 60, 10, 3}, {2, 9, 88, 9}};
+    // Every octant, shallow, steep and diagonal, short and across the screen, and a point.
+    const int16_t ends[][4] = {{3, 5, 97, 41},       {90, 2, 4, 77},      {10, 60, 10, 3},
+                               {2, 9, 88, 9},        {600, 470, 5, 3},    {5, 470, 600, 3},
+                               {100, 100, 130, 400}, {630, 10, 2, 11},    {50, 50, 80, 80},
+                               {400, 20, 399, 460},  {320, 240, 320, 240}};
     for (const auto& e : ends) {
         SCOPED_TRACE(e[0]);
         for (int mode : {0, 2}) {
@@ -132,14 +137,14 @@ TEST_F(Kit, LinesInsideTheClipLightTheSamePixelsAsClippedOnes) {
             inside[static_cast<size_t>(e[3]) * 640 + static_cast<size_t>(e[2])] = 0;
             kit::raster_op(0);
             kit::erase_rect(&r);
-            // The clip stops just short of the far end point.
+            // The clip stops just short of the far end point, across the line's longer axis.
             const int16_t far_x = e[2], far_y = e[3];
             kit::set_rect(&r, 0, 0, 639, 479);
             if (far_x >= e[0])
                 r.right = static_cast<int16_t>(far_x - 1);
             else
                 r.left = static_cast<int16_t>(far_x + 1);
-            if (far_x == e[0]) {
+            if (std::abs(far_x - e[0]) < std::abs(far_y - e[1])) {
                 r = kit::Rect{0, 0, 639, 479};
                 if (far_y >= e[1])
                     r.bottom = static_cast<int16_t>(far_y - 1);

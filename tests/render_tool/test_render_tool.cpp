@@ -9,6 +9,7 @@
 #include "host/snapshot.h"
 #include "support/dwg_writer.h"
 #include "support/run_program.h"
+#include "support/slide_writer.h"
 
 namespace virda::test {
 namespace {
@@ -282,7 +283,7 @@ TEST(RenderToolErrors, RefusalsAndBadOptionsEndWithTheirStatus) {
         {{"--view", "0,0,0", good, "-o", png}, 2, "bad view direction"},
         {{"--view", "1,2", good, "-o", png}, 2, "bad view direction"},
         {{good, good, "-o", png}, 2, "more than one drawing"},
-        {{dir / "SHOW.SLD", "-o", png}, 2, "slides are not supported yet"},
+        {{dir / "MISSING.SLD", "-o", png}, 1, "no such file"},
         {{dir / "MISSING.DWG", "-o", png}, 1, "no such file"},
         {{too_old, "-o", png}, 1, "Not a drawing or unsupported version"},
         {{too_new, "-o", png}, 1, "Not a drawing or unsupported version"},
@@ -296,7 +297,7 @@ TEST(RenderToolErrors, RefusalsAndBadOptionsEndWithTheirStatus) {
         for (const std::string& a : c.args) shown += a + " ";
         EXPECT_EQ(r.status, c.status) << shown << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << shown << r.err;
-        if (c.status == 2 && std::string(c.message) != "slides are not supported yet") {
+        if (c.status == 2) {
             EXPECT_NE(r.err.find("usage: virda-render"), std::string::npos) << shown;
         }
     }
@@ -351,6 +352,58 @@ TEST(RenderToolCorpus, EveryDrawingRendersAndThoseWithLinesAreNotBlank) {
     std::string list;
     for (const std::string& b : blank) list += "\n  " + b;
     EXPECT_TRUE(blank.empty()) << "blank although they hold entities that draw:" << list;
+}
+
+TEST(RenderToolSlides, SlidesDrawAndDescribeTheirHeaderAndRecords) {
+    ScratchDir dir("render-tool");
+    SlideWriter w(SlideWriter::Form::new_form, true);
+    w.colour(1).vector(0, 0, 639, 479).offset_vector(1, 1, 10, 10).common_endpoint(5, 5);
+    w.polygon({{10, 10}, {100, 10}, {100, 100}, {50, 150}, {10, 100}}).end();
+    const std::string path = dir / "PLAN.SLD";
+    ASSERT_EQ(write_host_file(path, w.build()), 1);
+    const RunResult info = run_tool({"--info", path});
+    ASSERT_EQ(info.status, 0) << info.err;
+    for (const char* want :
+         {"\"form\": \"new\"", "\"level\": 2", "\"byte_order\": \"swapped\"", "\"high_x\": 639",
+          "\"high_y\": 479", "\"aspect\": 1.3333333", "\"vector\": 1", "\"offset_vector\": 1",
+          "\"common_endpoint\": 1", "\"colour\": 1", "\"fill_vertex\": 5", "\"polygon\": 1",
+          "\"reading_end\": \"end_record\""})
+        EXPECT_NE(info.out.find(want), std::string::npos) << want << "\n" << info.out;
+
+    Picture plain, filled;
+    ASSERT_TRUE(render(path, dir / "a.png", &plain));
+    ASSERT_TRUE(render(path, dir / "b.png", &filled, {"--fills"}));
+    EXPECT_TRUE(drawn_on(plain));
+    EXPECT_NE(plain.image.pixels, filled.image.pixels);
+
+    // A file that is no slide draws nothing and says so.
+    ASSERT_EQ(write_host_file(dir / "NOT.SLD", std::vector<uint8_t>(40, 'x')), 1);
+    const RunResult not_one = run_tool({"--info", dir / "NOT.SLD"});
+    EXPECT_EQ(not_one.status, 0);
+    EXPECT_NE(not_one.out.find("\"reading_end\": \"not_a_slide\""), std::string::npos);
+}
+
+TEST(RenderToolCorpus, EverySlideRendersNotBlank) {
+    const std::filesystem::path corpus = std::filesystem::path(VIRDA_CORPUS_DIR) / "sld";
+    if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+    ScratchDir dir("render-tool");
+    int rendered = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(corpus)) {
+        std::string ext = e.path().extension().string();
+        for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (!e.is_regular_file() || ext != ".SLD") continue;
+        const std::string file = e.path().string();
+        const RunResult info = run_tool({"--info", file});
+        EXPECT_NE(info.out.find("\"reading_end\": \"end_record\""), std::string::npos) << file;
+        for (const std::vector<std::string>& extra :
+             {std::vector<std::string>{}, {"--fills"}, {"--adi"}, {"--view", "1,1,1"}}) {
+            Picture p;
+            ASSERT_TRUE(render(file, dir / "s.png", &p, extra)) << file;
+            EXPECT_TRUE(drawn_on(p)) << file;
+        }
+        ++rendered;
+    }
+    EXPECT_GT(rendered, 0);
 }
 
 TEST(RenderToolDamage, TruncatedAndFlippedCopiesNeverCrashOrHang) {
