@@ -27,8 +27,16 @@ TEST_F(DosTest, InjectedFaultsFailTheChosenCallOnceAndOnlyThen) {
         int (*call)();
     };
     const Case cases[] = {
-        {dos::Fault::create, [] { int k; return dos::create("C:\\N.DWG", 0, &k); }},
-        {dos::Fault::create, [] { int k; return dos::create_new("C:\\N.DWG", &k); }},
+        {dos::Fault::create,
+         [] {
+             int k;
+             return dos::create("C:\\N.DWG", 0, &k);
+         }},
+        {dos::Fault::create,
+         [] {
+             int k;
+             return dos::create_new("C:\\N.DWG", &k);
+         }},
         {dos::Fault::remove, [] { return dos::remove("C:\\A.DWG"); }},
         {dos::Fault::rename, [] { return dos::rename("C:\\A.DWG", "C:\\B.DWG"); }},
         {dos::Fault::mkdir, [] { return dos::mkdir("C:\\SUB"); }},
