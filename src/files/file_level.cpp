@@ -6,6 +6,7 @@
 #include "files/command_loops.h"
 #include "files/command_screen.h"
 #include "files/disk_space.h"
+#include "files/file_commands.h"
 #include "files/files_state.h"
 #include "files/listings.h"
 #include "platform/bios.h"
@@ -174,17 +175,29 @@ void file_level(DirEntry* dir, uint16_t& key_of_caller, bool& keep_running) {
             case 'E':
                 message_pair("Database functions", "are not available");
                 break;
-            // Tagging and the file operations come with their own commands.
             case 'T':
             case 'U':
+                tag_file(*f.file_cursor, f.file_row, command_of(key) == 'T', true);
+                f.pending_key = KEY_DOWN;
+                break;
             case 'C':
             case KEY_CTRL_C:
+                copy_files(dir, command_of(key) == KEY_CTRL_C);
+                break;
             case 'D':
             case KEY_CTRL_D:
+                if (!delete_files(dir, command_of(key) == KEY_CTRL_D)) key = 0;
+                break;
             case 'R':
+                if (!rename_command(dir)) key = 0;
+                break;
             case 'F':
             case 'S':
-                beep();
+                if (command_of(key) == 'F')
+                    choose_filter(key_of_caller);
+                else
+                    choose_drive(key_of_caller);
+                if (key_of_caller == 0) key = 0;
                 break;
             case 'X':
                 key = 0;

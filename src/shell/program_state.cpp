@@ -34,6 +34,8 @@ void reset_program_state() {
     shell.leave_graphics = leave_graphics_mode;
     shell.release_pointer = release_pointer_device;
     set_font_message(message_pair);
+    catalogue.level_top = &files.file_top;
+    catalogue.level_cursor = &files.file_cursor;
 }
 
 }  // namespace virda
