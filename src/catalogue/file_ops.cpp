@@ -279,8 +279,8 @@ void make_dir(DirEntry* parent) {
     e->next = parent->next;
     if (parent->next) parent->next->prev = e;
     parent->next = e;
-    catalogue.current_dir = e;
-    build_dir_path(e);
+    // The operations go on acting on the directory under the cursor, not on the new one.
+    build_dir_path(catalogue.current_dir);
 }
 
 void set_file_tag(FileEntry& entry, bool on) {
@@ -338,8 +338,8 @@ bool catalogue_delete_file(const char* file_name) {
     make_full_path(path, file_name, true);
     if (catalogue.close_viewed_file) catalogue.close_viewed_file();
     if (dos::remove(path) != dos::OK) {
-        if (catalogue.reopen_viewed_file && !catalogue.reopen_viewed_file())
-            message_pair("Error re-opening", "file ptr link");
+        // The viewer says so itself when its file cannot be opened again.
+        if (catalogue.reopen_viewed_file) catalogue.reopen_viewed_file();
         return false;
     }
     FileEntry* e = find_file(file_name);

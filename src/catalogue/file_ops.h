@@ -32,7 +32,7 @@ bool delete_one(const char* file_name, bool confirm);
 // afterwards (entry itself when nothing was removed); dir_row falls by one when above 1.
 DirEntry* remove_dir(DirEntry* entry, int& dir_row);
 // Asks for a name and makes that subdirectory of parent; the new entry follows parent in
-// the list as its first child and becomes current_dir.
+// the list as its first child. current_dir stays as it was.
 void make_dir(DirEntry* parent);
 
 // The tag of one entry, with the totals; nothing drawn.

@@ -252,7 +252,7 @@ bool directory_level() {
                 if (file_management_allowed()) {
                     make_dir(f.dir_cursor);
                     draw_tree_window(f.dir_top);
-                    draw_dir_row(*f.dir_cursor, f.dir_row, f.attr_highlight);
+                    select_dir(f.dir_cursor, f.dir_row);
                 }
                 break;
             default:

@@ -13,6 +13,7 @@
 #include "services/shell_state.h"
 #include "shell/pointer_start.h"
 #include "shell/start_up.h"
+#include "viewer/viewed_file.h"
 #include "viewer/viewer_state.h"
 
 namespace virda {
@@ -36,6 +37,8 @@ void reset_program_state() {
     set_font_message(message_pair);
     catalogue.level_top = &files.file_top;
     catalogue.level_cursor = &files.file_cursor;
+    catalogue.close_viewed_file = close_viewed_file;
+    catalogue.reopen_viewed_file = reopen_viewed_file;
 }
 
 }  // namespace virda

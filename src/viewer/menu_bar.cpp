@@ -11,6 +11,7 @@
 #include "viewer/crosshair.h"
 #include "viewer/frames.h"
 #include "viewer/popup.h"
+#include "viewer/viewed_file.h"
 #include "viewer/viewer_events.h"
 #include "viewer/viewer_screen.h"
 
@@ -125,10 +126,16 @@ After run_utility(Bar& b, int item) {
     if (item == ITEM_ACAD) {
         beep();  // the hand-off comes later
     } else {
-        beep();  // the file commands and display options come later
-        redraw_menu_bar();
-        show_status(false);
+        const bool redraw = run_utility_item(item);
         invert_entry(b.entry);
+        b.mode = viewport_now().content;  // nothing left to track after a delete
+        if (redraw) {
+            // A flipped display option shows at once.
+            display_ops.show_pointer();
+            b.redraw = true;
+            b.key = COMMAND_LEAVE;
+            return After::leave;
+        }
     }
     display_ops.show_pointer();
     return After::stay;
