@@ -119,6 +119,7 @@ void view_listed_files(int count) {
     if (count < 1) return;
     static uint8_t saved[bios::TEXT_COLUMNS * bios::TEXT_ROWS * 2];
     con::gettext(1, 1, bios::TEXT_COLUMNS, bios::TEXT_ROWS, saved);
+    files.tree_box_fresh = true;
     view_files(files.view_list, count);
     con::window(1, 1, bios::TEXT_COLUMNS, bios::TEXT_ROWS);
     con::puttext(1, 1, bios::TEXT_COLUMNS, bios::TEXT_ROWS, saved);

@@ -6,6 +6,7 @@
 #include "display/display_state.h"
 #include "dwg/drawing.h"
 #include "files/files_state.h"
+#include "files/tree_box.h"
 #include "geometry/geometry_state.h"
 #include "render/render_state.h"
 #include "render/shx_font.h"
@@ -39,6 +40,7 @@ void reset_program_state() {
     catalogue.level_cursor = &files.file_cursor;
     catalogue.close_viewed_file = close_viewed_file;
     catalogue.reopen_viewed_file = reopen_viewed_file;
+    viewer_screen.files_box = directory_tree_screen;
 }
 
 }  // namespace virda

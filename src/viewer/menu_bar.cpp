@@ -14,6 +14,7 @@
 #include "viewer/viewed_file.h"
 #include "viewer/viewer_events.h"
 #include "viewer/viewer_screen.h"
+#include "viewer/viewer_state.h"
 
 namespace virda {
 
@@ -28,6 +29,7 @@ constexpr int16_t COMMAND_LEAVE = 1;
 // OPTIONS items.
 enum { ITEM_CAMERA = 1, ITEM_BLOCKS, ITEM_LAYERS, ITEM_PLOT, ITEM_PRINT, ITEM_VPORTS };
 constexpr int ITEM_ACAD = 1;
+constexpr int MODE_BLOCK_SHOWN = 2;
 
 Rect highlight_of(int entry) {
     const ViewerScreen& v = viewer_screen;
@@ -150,7 +152,18 @@ After pick(Bar& b, int item) {
             return run_options(b, item);
         case ENTRY_UTILITY:
             return run_utility(b, item);
-        default:  // FILES and the drawing information come later
+        case ENTRY_FILES:
+            if (b.mode == MODE_BLOCK_SHOWN || !viewer_screen.files_box) {
+                beep();
+                return After::stay;
+            }
+            if (!viewer_screen.files_box()) return After::stay;
+            // Another file in the current viewport: track it afresh.
+            b.mode = viewport_now().content;
+            b.redraw = true;
+            b.key = COMMAND_LEAVE;
+            return After::leave;
+        default:  // the drawing information comes later
             beep();
             return After::stay;
     }

@@ -15,6 +15,7 @@
 #include "render/render_state.h"
 #include "services/line_editor.h"
 #include "services/messages.h"
+#include "services/shell_state.h"
 #include "viewer/frames.h"
 #include "viewer/menu_bar.h"
 #include "viewer/viewer_state.h"
@@ -93,6 +94,30 @@ bool option_question(const char* first, const char* second, int second_x, uint8_
     return true;
 }
 
+// The catalogue's operations act on current_dir and current_path: while one runs for the
+// viewer they are those of the viewport's own directory (the FILES box may have loaded it
+// from another), and afterwards what they were.
+class InViewportDirectory {
+  public:
+    InViewportDirectory() : dir_(catalogue.current_dir) {
+        std::memcpy(path_, shell.current_path, sizeof path_);
+        const char* d = viewport_now().directory;
+        if (d[0] - 'A' + 1 != shell.current_drive || d[1] != ':') return;
+        if (DirEntry* e = find_dir_by_path(d)) catalogue.current_dir = e;
+        std::snprintf(shell.current_path, sizeof shell.current_path, "%s", d[2] ? d + 2 : "\\");
+    }
+    ~InViewportDirectory() {
+        catalogue.current_dir = dir_;
+        std::memcpy(shell.current_path, path_, sizeof path_);
+    }
+    InViewportDirectory(const InViewportDirectory&) = delete;
+    InViewportDirectory& operator=(const InViewportDirectory&) = delete;
+
+  private:
+    DirEntry* dir_;
+    char path_[CURRENT_PATH_SIZE];
+};
+
 }  // namespace
 
 bool viewer_file_management_allowed() {
@@ -144,6 +169,7 @@ void copy_viewed_file() {
     if (typed_answer(destination, 55, true) == 0) return;
     // The viewer holds its file: let go of it while it is read.
     close_viewed_file();
+    InViewportDirectory here;
     catalogue_copy_file(destination, viewport_now().file_name);
     if (viewport_now().content == CONTENT_DRAWING) reopen_viewed_file();
 }
@@ -156,6 +182,7 @@ void delete_viewed_file() {
     if (!ask_yes(0)) return;
     char name[VIEWPORT_NAME_SIZE];
     std::snprintf(name, sizeof name, "%s", viewport_now().file_name);
+    InViewportDirectory here;
     if (!catalogue_delete_file(name)) {
         message_pair("Delete error:", "Access denied");
         return;
@@ -174,7 +201,12 @@ void rename_viewed_file() {
     close_viewed_file();
     char old_name[VIEWPORT_NAME_SIZE];
     std::snprintf(old_name, sizeof old_name, "%s", now.file_name);
-    if (!catalogue_rename_file(name, old_name)) {
+    bool renamed;
+    {
+        InViewportDirectory here;
+        renamed = catalogue_rename_file(name, old_name);
+    }
+    if (!renamed) {
         reopen_viewed_file();
         message_pair("Error: Duplicate name", "or access denied");
         return;

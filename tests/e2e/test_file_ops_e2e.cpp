@@ -209,5 +209,28 @@ TEST(FileOpsE2E, TheDisplayOptionsChangeThePicture) {
     EXPECT_TRUE(drawing_area(m.image("unchanged")) == drawing_area(m.image("arcs")));
 }
 
+TEST(FileOpsE2E, TheFilesBoxOpensADrawingOfAnotherDirectoryIntoTheViewport) {
+    Drives m;
+    const std::string plan = sample();
+    m.put(m.c + "/PLAN.DWG", plan);
+    m.put(m.c + "/SUB/OTHER.DWG", plan);
+    m.put(m.c + "/SUB/SMALL.DWG", "x");
+    // At 640x480 the box's port lies at (115, 173): the tree's rows from y 189, 16 pixels
+    // each (SUB the second), the file list's from x 387. Esc closes it as it was; picking
+    // SUB and then OTHER.DWG loads that; deleting it from the viewer removes C:\SUB's file.
+    const std::string keys = "Enter V Shot(plan) F Shot(box) Esc Shot(esc) F " + pick(200, 213) +
+                             pick(420, 197) + "Shot(other) " + utility(DELETE) +
+                             "Y Shot(deleted) Esc Enter X";
+    const RunResult r = m.run(keys);
+    expect_clean_end(r);
+    const host::IndexedImage box = m.image("box");
+    EXPECT_EQ(box.pixels[static_cast<size_t>(180) * box.width + 300], 14);  // the box's yellow
+    EXPECT_TRUE(drawing_area(m.image("esc")) == drawing_area(m.image("plan")));
+    EXPECT_TRUE(drawing_area(m.image("other")) == drawing_area(m.image("plan")));
+    EXPECT_FALSE(fs::exists(m.c + "/SUB/OTHER.DWG"));
+    EXPECT_EQ(read_host_text(m.c + "/PLAN.DWG"), plan);
+    EXPECT_TRUE(fs::exists(m.c + "/SUB/SMALL.DWG"));
+}
+
 }  // namespace
 }  // namespace virda::test
