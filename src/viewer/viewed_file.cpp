@@ -12,6 +12,7 @@
 #include "dwg/drawing.h"
 #include "geometry/viewport.h"
 #include "platform/bios.h"
+#include "platform/host_link.h"
 #include "render/render_state.h"
 #include "services/line_editor.h"
 #include "services/messages.h"
@@ -157,6 +158,7 @@ void forget_viewed_file() {
         if (i != current_viewport && same_file(viewports[i], shown)) erase(viewports[i]);
     erase(now);
     close_drawing();
+    platform::shown_file(nullptr);
     show_status(false);
 }
 
@@ -220,7 +222,10 @@ void rename_viewed_file() {
         if (i != current_viewport && same_file(viewports[i], shown))
             set_viewport_file(viewports[i], name);
     set_viewport_file(now, name);
-    reopen_viewed_file();
+    if (reopen_viewed_file()) {
+        char path[dos::PATH_SIZE];
+        if (viewport_path(now, path, sizeof path)) platform::shown_file(path);
+    }
 }
 
 bool run_utility_item(int item) {

@@ -114,6 +114,11 @@ class FileOps : public ShellMachine {
 
 using Strings = std::vector<std::string>;
 
+// A screen row (1-based) between two columns (1-based, inclusive).
+std::string cells_of(int row, int from, int to) {
+    return screen_rows()[size_t(row) - 1].substr(size_t(from) - 1, size_t(to - from + 1));
+}
+
 TEST_F(FileOps, AFailedCopyLeavesTheDestinationAsItWas) {
     const std::string data(70000, 'd');  // more than two copy buffers
     put(c + "/SRC/A.DWG", data);
@@ -390,6 +395,60 @@ TEST_F(FileOps, RemovingTheLastChildHandsItsCornerToTheSiblingAbove) {
     make_dir(deepest);
     EXPECT_FALSE(fs::exists(c + "/L1/L2/L3/L4/L5/L6/L7/L8/L9/X"));
     EXPECT_NE(seen_all().find("Unable to create:"), std::string::npos);
+}
+
+TEST_F(FileOps, TagsMarkTheVisibleRowsAndCountOnce) {
+    for (int i = 0; i < 40; ++i) put(c + "/F" + std::to_string(10 + i) + ".DWG", "123");
+    scan();
+    draw_command_screen();
+    tag_all(first_file(catalogue.dir_list), true);
+    EXPECT_EQ(catalogue.tagged_count, 40);
+    EXPECT_EQ(catalogue.tagged_bytes, 120);
+    for (int row = 2; row <= 18; ++row) EXPECT_EQ(screen_rows()[size_t(row) - 1][38], '\x10');
+    EXPECT_EQ(screen_rows()[19][38], ' ');  // below the window nothing is written
+    FileEntry& first = *first_file(catalogue.dir_list);
+    EXPECT_EQ(tag_file(first, 1, true, true), 1);  // already tagged: nothing changes
+    EXPECT_EQ(catalogue.tagged_count, 40);
+    EXPECT_EQ(tag_file(first, 1, false, true), 0);
+    EXPECT_EQ(screen_rows()[1][38], ' ');
+    EXPECT_EQ(catalogue.tagged_count, 39);
+    EXPECT_EQ(catalogue.tagged_bytes, 117);
+    EXPECT_EQ(cells_of(21, 19, 23), "39   ");
+    EXPECT_EQ(cells_of(22, 19, 26), "117     ");
+}
+
+TEST_F(FileOps, FilterAndDriveBoxesAskForANewCatalogueOnlyWhenChosen) {
+    struct Case {
+        uint16_t answer;
+        bool filter;
+        uint16_t key_after;
+        uint8_t filter_after, drive_after;
+    };
+    const Case cases[] = {
+        {key_of('3'), true, 0, 2, 3},  // the same filter builds the catalogue again too
+        {key_of('1'), true, 0, 0, 3},  {key_of('x'), true, KEY_ENTER, 0, 3},
+        {key_of('d'), false, 0, 0, 4}, {KEY_ESC, false, KEY_ENTER, 0, 4},
+    };
+    config_state.device.file_filter = 2;
+    draw_command_screen();
+    for (const Case& k : cases) {
+        uint16_t key = KEY_ENTER;
+        type({k.answer});
+        if (k.filter)
+            choose_filter(key);
+        else
+            choose_drive(key);
+        EXPECT_EQ(key, k.key_after);
+        EXPECT_EQ(config_state.device.file_filter, k.filter_after);
+        EXPECT_EQ(shell.current_drive, k.drive_after);
+    }
+    // A drive without a root: refused with the message, the drive stays.
+    uint16_t key = KEY_ENTER;
+    type({key_of('q'), KEY_ESC});
+    choose_drive(key);
+    EXPECT_EQ(key, KEY_ENTER);
+    EXPECT_NE(last_wait().find("Invalid drive specified"), std::string::npos);
+    EXPECT_EQ(shell.current_drive, 4);
 }
 
 TEST_F(FileOps, FileManagementOffRefusesEveryCommand) {
