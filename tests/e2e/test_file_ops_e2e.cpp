@@ -176,6 +176,27 @@ TEST(FileOpsE2E, TheViewerCopiesRenamesAndDeletesTheShownDrawing) {
     EXPECT_FALSE(drawing_area(m.image("deleted")) == drawing_area(m.image("shown")));
 }
 
+TEST(FileOpsE2E, TheViewersCopyAsksBeforeReplacingAndRefusesItsOwnDirectory) {
+    Drives m;
+    const std::string plan = sample();
+    m.put(m.c + "/PLAN.DWG", plan);
+    m.put(m.d + "/PLAN.DWG", "old plan on D");
+    // Onto itself: refused. To D:, where PLAN.DWG exists: N keeps it.
+    RunResult r = m.run(
+        utility(COPY) + path_keys("C:\\") + "Esc " + utility(COPY) + path_keys("D:\\") + "N Esc",
+        {"PLAN.DWG"});
+    expect_clean_end(r);
+    EXPECT_TRUE(has(r.err, "message: Can't copy a file / onto itself")) << r.err;
+    EXPECT_TRUE(has(r.err, "message: File already exists. / Overwrite? (Y/N)")) << r.err;
+    EXPECT_EQ(read_host_text(m.d + "/PLAN.DWG"), "old plan on D");
+    // Y replaces it, and the drawing shown is open again afterwards.
+    r = m.run(utility(COPY) + path_keys("D:\\") + "Y Home Esc", {"PLAN.DWG"});
+    expect_clean_end(r);
+    EXPECT_EQ(read_host_text(m.d + "/PLAN.DWG"), plan);
+    EXPECT_EQ(read_host_text(m.c + "/PLAN.DWG"), plan);
+    EXPECT_FALSE(has(r.err, "Error re-opening")) << r.err;
+}
+
 TEST(FileOpsE2E, ARefusedDeleteFromTheViewerKeepsTheDrawingOpenAndShown) {
     Drives m;
     m.put(m.c + "/PLAN.DWG", sample());
