@@ -397,6 +397,83 @@ TEST_F(FileOps, RemovingTheLastChildHandsItsCornerToTheSiblingAbove) {
     EXPECT_NE(seen_all().find("Unable to create:"), std::string::npos);
 }
 
+TEST_F(FileOps, EveryRefusedCallLeavesTheDrivesAsTheyWere) {
+    put(c + "/A.DWG", "aaaa");
+    put(c + "/EMPTY/.keep", "");
+    fs::remove(c + "/EMPTY/.keep");
+    put(d + "/A.DWG", "archive copy");
+    scan();
+    const auto before = drives();
+    struct Case {
+        const char* what;
+        dos::Fault fault;
+        long room;
+        std::vector<uint16_t> keys;
+        bool (*call)();
+    };
+    const Case cases[] = {
+        {"delete", dos::Fault::remove, -1, {KEY_ESC}, [] { return delete_one("A.DWG", false); }},
+        {"rename",
+         dos::Fault::rename,
+         -1,
+         {key_of('Z'), KEY_ENTER, KEY_ESC},
+         [] {
+             FileEntry* e = first_file(catalogue.dir_list);
+             return rename_file("A.DWG", e, catalogue.dir_list) != e;
+         }},
+        {"remove a directory",
+         dos::Fault::rmdir,
+         -1,
+         {key_of('y'), KEY_ESC},
+         [] {
+             int row = 2;
+             DirEntry* empty = catalogue.dir_list->next;
+             return remove_dir(empty, row) != empty;
+         }},
+        {"make a directory",
+         dos::Fault::mkdir,
+         -1,
+         {key_of('N'), KEY_ENTER, KEY_ESC},
+         [] {
+             make_dir(catalogue.dir_list);
+             return catalogue.dir_list->next->depth != 1 || catalogue.dir_list->next->next;
+         }},
+        {"viewer delete",
+         dos::Fault::remove,
+         -1,
+         {},
+         [] { return catalogue_delete_file("A.DWG"); }},
+        {"viewer rename",
+         dos::Fault::rename,
+         -1,
+         {},
+         [] { return catalogue_rename_file("Z.DWG", "A.DWG"); }},
+        {"viewer copy over a file, disk full",
+         dos::Fault::count,
+         3,
+         {key_of('Y'), KEY_ESC},
+         [] {
+             catalogue_copy_file("D:\\", "A.DWG");
+             return false;
+         }},
+    };
+    for (const Case& k : cases) {
+        if (k.fault != dos::Fault::count) dos::inject_fault(k.fault);
+        dos::set_handle_write_room(k.room);
+        typing.keys.insert(typing.keys.end(), k.keys.begin(), k.keys.end());
+        try {
+            EXPECT_FALSE(k.call()) << k.what;
+        } catch (const ScriptUsedUp&) {
+            ADD_FAILURE() << k.what << " waited for another key";
+        }
+        dos::clear_faults();
+        EXPECT_EQ(drives(), before) << k.what;
+        EXPECT_TRUE(typing.keys.empty()) << k.what;
+        typing.keys.clear();
+    }
+    EXPECT_EQ(names(catalogue.dir_list), (Strings{"A.DWG"}));
+}
+
 TEST_F(FileOps, TagsMarkTheVisibleRowsAndCountOnce) {
     for (int i = 0; i < 40; ++i) put(c + "/F" + std::to_string(10 + i) + ".DWG", "123");
     scan();
