@@ -71,6 +71,16 @@ struct CatalogueState {
     // directories while many_drawings is set; file_filter 0 drawings, 1 slides, 2 both.
     uint8_t many_drawings = 0;
     uint8_t file_filter = 0;
+    uint8_t file_management = 1;  // copy, delete, rename and the directory commands allowed
+    // Ctrl-C was found between two files of a multi-file copy or delete.
+    bool cancel_requested = false;
+    // Installed from above: the viewer closes its open file before the file is deleted and
+    // opens it again when the delete is refused (false: it could not); the file level that
+    // started the viewer lets its top and cursor entries follow the viewer's changes.
+    void (*close_viewed_file)() = nullptr;
+    bool (*reopen_viewed_file)() = nullptr;
+    FileEntry** level_top = nullptr;
+    FileEntry** level_cursor = nullptr;
     // The path of the root directory when the catalogue starts at a directory of its drive
     // (named on the command line, or the directory of a drawing viewed directly), such as
     // "\DWG\ACAD"; empty for a whole drive.

@@ -2,9 +2,11 @@
 // the file level, and the commands on a whole directory.
 #include <cstdio>
 
+#include "catalogue/file_ops.h"
 #include "files/command_keys.h"
 #include "files/command_loops.h"
 #include "files/command_screen.h"
+#include "files/file_commands.h"
 #include "files/files_state.h"
 #include "files/listings.h"
 #include "files/text_cells.h"
@@ -122,6 +124,23 @@ void page_down() {
     select_dir(f.dir_cursor, f.dir_row);
 }
 
+// D: the directory under the cursor removed, the cursor on the entry above it.
+void remove_directory() {
+    FilesState& f = files;
+    DirEntry* was = f.dir_cursor;
+    const bool was_top = f.dir_top == was;
+    DirEntry* cursor = remove_dir(was, f.dir_row);
+    if (cursor == was) {
+        tree_window();
+        return;
+    }
+    f.dir_cursor = cursor;
+    if (was_top) f.dir_top = cursor;
+    f.previewed = nullptr;
+    draw_tree_window(f.dir_top);
+    select_dir(f.dir_cursor, f.dir_row);
+}
+
 }  // namespace
 
 void tree_window() {
@@ -216,14 +235,25 @@ bool directory_level() {
             case KEY_PGDN:
                 page_down();
                 break;
-            // Tagging, drives, filters and directories come with their own commands.
             case 'T':
             case 'U':
+                tag_all(first_file(f.dir_cursor), command_of(key) == 'T');
+                break;
             case 'S':
+                choose_drive(key);
+                break;
             case 'F':
+                choose_filter(key);
+                break;
             case 'D':
+                if (file_management_allowed()) remove_directory();
+                break;
             case 'M':
-                beep();
+                if (file_management_allowed()) {
+                    make_dir(f.dir_cursor);
+                    draw_tree_window(f.dir_top);
+                    select_dir(f.dir_cursor, f.dir_row);
+                }
                 break;
             default:
                 message_pair("Unknown directory", "level command");

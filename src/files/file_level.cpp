@@ -6,6 +6,7 @@
 #include "files/command_loops.h"
 #include "files/command_screen.h"
 #include "files/disk_space.h"
+#include "files/file_commands.h"
 #include "files/files_state.h"
 #include "files/listings.h"
 #include "platform/bios.h"
@@ -119,6 +120,7 @@ void view_listed_files(int count) {
     if (count < 1) return;
     static uint8_t saved[bios::TEXT_COLUMNS * bios::TEXT_ROWS * 2];
     con::gettext(1, 1, bios::TEXT_COLUMNS, bios::TEXT_ROWS, saved);
+    files.tree_box_fresh = true;
     view_files(files.view_list, count);
     con::window(1, 1, bios::TEXT_COLUMNS, bios::TEXT_ROWS);
     con::puttext(1, 1, bios::TEXT_COLUMNS, bios::TEXT_ROWS, saved);
@@ -175,17 +177,29 @@ void file_level(DirEntry* dir, uint16_t& key_of_caller, bool& keep_running) {
             case 'E':
                 message_pair("Database functions", "are not available");
                 break;
-            // Tagging and the file operations come with their own commands.
             case 'T':
             case 'U':
+                tag_file(*f.file_cursor, f.file_row, command_of(key) == 'T', true);
+                f.pending_key = KEY_DOWN;
+                break;
             case 'C':
             case KEY_CTRL_C:
+                copy_files(dir, command_of(key) == KEY_CTRL_C);
+                break;
             case 'D':
             case KEY_CTRL_D:
+                if (!delete_files(dir, command_of(key) == KEY_CTRL_D)) key = 0;
+                break;
             case 'R':
+                if (!rename_command(dir)) key = 0;
+                break;
             case 'F':
             case 'S':
-                beep();
+                if (command_of(key) == 'F')
+                    choose_filter(key_of_caller);
+                else
+                    choose_drive(key_of_caller);
+                if (key_of_caller == 0) key = 0;
                 break;
             case 'X':
                 key = 0;

@@ -29,6 +29,11 @@ struct FilesState {
     uint8_t attr_highlight = 0x1E;
     // The directory whose files the file list window shows while the directory level waits.
     const DirEntry* previewed = nullptr;
+    // The viewer's FILES box: first directory and file shown (multiples of 6), the selected
+    // directory, the rows shown; taken from the catalogue afresh for each viewer run.
+    int tree_first = 0, tree_selected = 0, files_first = 0;
+    int tree_shown = 0, files_shown = 0;
+    bool tree_box_fresh = true;
 };
 
 extern FilesState files;

@@ -84,6 +84,10 @@ int mkdir(const char* path);
 int rmdir(const char* path);
 int remove(const char* path);
 int rename(const char* old_path, const char* new_path);
+// Puts a finished file in the place of another in one step: old_path takes the name
+// new_path, replacing the file there (a file only: never a folder, a file another program
+// holds or a read-only one). Without a file at new_path it is rename. Both on one drive.
+int replace(const char* old_path, const char* new_path);
 int get_attributes(const char* path, uint8_t* attributes);
 
 struct DiskFree {
@@ -122,6 +126,9 @@ void hold_listings(bool on);
 int open(const char* path, int mode, int* handle);
 // Create or truncate, read-write; attributes ATTR_READONLY makes the host file read-only.
 int create(const char* path, uint8_t attributes, int* handle);
+// Create a file that is not there yet (DOS function 5Bh): ERR_FILE_EXISTS when the name is
+// taken, whatever it names.
+int create_new(const char* path, int* handle);
 int read(int handle, void* buffer, unsigned count, unsigned* done);
 int write(int handle, const void* buffer, unsigned count, unsigned* done);
 int lseek(int handle, long offset, int whence, long* position);  // whence 0 set, 1 cur, 2 end
@@ -144,6 +151,20 @@ int replace_file(const char* path, const void* data, unsigned size);
 // Tests: the writes of replace_file, of the home's seeding and of open files fail as on a
 // full disk once this many more bytes have gone out (negative: no limit, the default).
 void set_write_room(long bytes);
+
+// ---- Failures for tests ----------------------------------------------------------------
+
+// Tests make DOS calls fail as a refusing DOS or a full disk would. Nothing is injected
+// unless a test asks; init() clears every fault.
+enum class Fault { open, create, read, close, remove, rename, mkdir, rmdir, count };
+// The call of that kind after `after` more successful ones fails once with
+// ERR_ACCESS_DENIED (a close still releases its handle). Open counts opens of existing
+// files; create counts create and create_new; rename counts rename and replace.
+void inject_fault(Fault call, int after = 0);
+// Writes through handles stop as on a full disk (fewer bytes written than asked) once this
+// many more bytes have gone out; negative: no limit.
+void set_handle_write_room(long bytes);
+void clear_faults();
 
 // ---- Streams (the C library of the platform) --------------------------------------------
 

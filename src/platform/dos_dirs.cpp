@@ -34,6 +34,7 @@ bool held_by_someone(const std::string& host) {
 }  // namespace
 
 int mkdir(const char* path) {
+    if (fault_hit(Fault::mkdir)) return ERR_ACCESS_DENIED;
     Resolved r;
     int err = resolve(path, PathUse::maybe_new, r);
     if (err) return err == ERR_FILE_NOT_FOUND ? ERR_PATH_NOT_FOUND : err;
@@ -43,6 +44,7 @@ int mkdir(const char* path) {
 }
 
 int rmdir(const char* path) {
+    if (fault_hit(Fault::rmdir)) return ERR_ACCESS_DENIED;
     Resolved r;
     int err = resolve(path, PathUse::existing, r);
     if (err) return err == ERR_FILE_NOT_FOUND ? ERR_PATH_NOT_FOUND : err;
@@ -55,6 +57,7 @@ int rmdir(const char* path) {
 }
 
 int remove(const char* path) {
+    if (fault_hit(Fault::remove)) return ERR_ACCESS_DENIED;
     Resolved r;
     int err = resolve(path, PathUse::existing, r);
     if (err) return err;
@@ -68,6 +71,7 @@ int remove(const char* path) {
 }
 
 int rename(const char* old_path, const char* new_path) {
+    if (fault_hit(Fault::rename)) return ERR_ACCESS_DENIED;
     Resolved from, to;
     int err = resolve(old_path, PathUse::existing, from);
     if (err) return err;
@@ -90,6 +94,24 @@ int rename(const char* old_path, const char* new_path) {
     }
     struct stat there;
     if (::lstat(to.host.c_str(), &there) == 0) return ERR_ACCESS_DENIED;
+    return ::rename(from.host.c_str(), to.host.c_str()) == 0 ? OK : ERR_ACCESS_DENIED;
+}
+
+int replace(const char* old_path, const char* new_path) {
+    Resolved from, to;
+    int err = resolve(old_path, PathUse::existing, from);
+    if (err) return err;
+    err = resolve(new_path, PathUse::maybe_new, to);
+    if (err) return err == ERR_FILE_NOT_FOUND ? ERR_PATH_NOT_FOUND : err;
+    if (!to.exists) return rename(old_path, new_path);
+    if (fault_hit(Fault::rename)) return ERR_ACCESS_DENIED;
+    if (from.drive != to.drive) return ERR_NOT_SAME_DEVICE;
+    if (from.parts.empty() || to.parts.empty()) return ERR_ACCESS_DENIED;
+    if (from.host == to.host) return OK;
+    struct stat st, there;
+    if (::lstat(from.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return ERR_ACCESS_DENIED;
+    if (::lstat(to.host.c_str(), &there) != 0 || !S_ISREG(there.st_mode)) return ERR_ACCESS_DENIED;
+    if (!(there.st_mode & S_IWUSR) || held_by_someone(to.host)) return ERR_ACCESS_DENIED;
     return ::rename(from.host.c_str(), to.host.c_str()) == 0 ? OK : ERR_ACCESS_DENIED;
 }
 

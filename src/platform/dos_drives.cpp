@@ -41,6 +41,18 @@ void DosState::reset() {
     held_listings.clear();
     held_directories.clear();
     current_drive = 2;
+    faults = Faults{};
+}
+
+bool fault_hit(Fault call) {
+    int& c = state().faults.countdown[int(call)];
+    if (c < 0) return false;
+    if (c > 0) {
+        --c;
+        return false;
+    }
+    c = -1;
+    return true;
 }
 
 bool inside_root(const std::string& real, const std::string& root) {
@@ -387,6 +399,18 @@ char* getcwd(char* buffer, int size) {
     if (int(text.size()) + 1 > size) return nullptr;
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return buffer;
+}
+
+void inject_fault(Fault call, int after) {
+    state().faults.countdown[int(call)] = after < 0 ? 0 : after;
+}
+
+void set_handle_write_room(long bytes) {
+    state().faults.write_room = bytes;
+}
+
+void clear_faults() {
+    state().faults = Faults{};
 }
 
 }  // namespace virda::dos

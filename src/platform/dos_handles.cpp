@@ -83,6 +83,8 @@ int open_host_file(const char* path, int mode, int flags, uint8_t attributes, in
     for (int i = FIRST_FILE_HANDLE; i < MAX_HANDLES && slot < 0; ++i)
         if (!s.handles[i].used) slot = i;
     if (slot < 0) return ERR_TOO_MANY_OPEN;
+    if (fault_hit((flags & OPEN_CREATE) ? Fault::create : Fault::open))
+        return failed(ERR_ACCESS_DENIED, "refused (test)");
 
     Resolved r;
     int err = resolve(path, (flags & OPEN_CREATE) ? PathUse::maybe_new : PathUse::existing, r);
@@ -93,6 +95,7 @@ int open_host_file(const char* path, int mode, int flags, uint8_t attributes, in
                               : access == ACCESS_WRITE ? O_WRONLY
                                                        : O_RDWR);
     int fd;
+    if (r.exists && (flags & OPEN_NEW)) return failed(ERR_FILE_EXISTS, "already there");
     if (r.exists) {
         struct stat st;
         if (::stat(r.host.c_str(), &st) != 0) return failed(ERR_FILE_NOT_FOUND, "not found");
@@ -144,11 +147,16 @@ int create(const char* path, uint8_t attributes, int* handle) {
                      attributes, handle);
 }
 
+int create_new(const char* path, int* handle) {
+    return open_file(path, ACCESS_READ_WRITE | SHARE_COMPAT, OPEN_CREATE | OPEN_NEW, 0, handle);
+}
+
 int read(int handle, void* buffer, unsigned count, unsigned* done) {
     Handle* h = handle_record(handle);
     if (done) *done = 0;
     if (!h) return ERR_INVALID_HANDLE;
     if (h->access == ACCESS_WRITE) return ERR_ACCESS_DENIED;
+    if (fault_hit(Fault::read)) return ERR_ACCESS_DENIED;
     unsigned total = 0;
     while (total < count) {
         ssize_t n = ::read(h->fd, static_cast<char*>(buffer) + total, count - total);
@@ -171,6 +179,8 @@ int write(int handle, const void* buffer, unsigned count, unsigned* done) {
         off_t at = ::lseek(h->fd, 0, SEEK_CUR);
         return (at >= 0 && ::ftruncate(h->fd, at) == 0) ? OK : ERR_ACCESS_DENIED;
     }
+    long& room = state().faults.write_room;
+    if (room >= 0 && count > unsigned(room)) count = unsigned(room);
     unsigned total = 0;
     count = unsigned(take_write_room(count));  // a test's full disk: fewer bytes written
     while (total < count) {
@@ -183,6 +193,7 @@ int write(int handle, const void* buffer, unsigned count, unsigned* done) {
         }
         total += unsigned(n);
     }
+    if (room >= 0) room -= long(total);
     if (done) *done = total;
     return OK;
 }
@@ -205,6 +216,7 @@ int close(int handle) {
     if (h->time_set) apply_time(h->fd, h->date, h->time);
     int rc = ::close(h->fd);
     *h = Handle{};
+    if (fault_hit(Fault::close)) return ERR_ACCESS_DENIED;
     return rc == 0 ? OK : ERR_ACCESS_DENIED;
 }
 

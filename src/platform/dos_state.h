@@ -52,7 +52,18 @@ struct Search {
     size_t next = 0;
 };
 
+struct Faults {
+    int countdown[int(Fault::count)];  // -1: none; else the successful calls still allowed
+    long write_room = -1;
+    Faults() {
+        for (int& c : countdown) c = -1;
+    }
+};
+// True when a test has made this call fail now (and uses the fault up).
+bool fault_hit(Fault call);
+
 struct DosState {
+    Faults faults;
     Drive drives[DRIVE_COUNT];
     int current_drive = 2;  // C:
     Handle handles[MAX_HANDLES];
@@ -109,7 +120,7 @@ int64_t unpack_host_time(uint16_t date, uint16_t time);
 uint8_t host_attributes(const std::string& host_name, unsigned mode);
 
 // Handles (dos_handles.cpp).
-enum OpenFlags { OPEN_EXISTING = 0, OPEN_CREATE = 1, OPEN_TRUNCATE = 2 };
+enum OpenFlags { OPEN_EXISTING = 0, OPEN_CREATE = 1, OPEN_TRUNCATE = 2, OPEN_NEW = 4 };
 int open_file(const char* path, int mode, int flags, uint8_t attributes, int* handle);
 void close_all_streams();
 Handle* handle_record(int handle);

@@ -21,6 +21,7 @@ namespace {
 void take_settings() {
     catalogue.many_drawings = config_state.device.many_drawings;
     catalogue.file_filter = config_state.device.file_filter;
+    catalogue.file_management = config_state.device.file_management;
 }
 
 }  // namespace

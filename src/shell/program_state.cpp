@@ -6,6 +6,7 @@
 #include "display/display_state.h"
 #include "dwg/drawing.h"
 #include "files/files_state.h"
+#include "files/tree_box.h"
 #include "geometry/geometry_state.h"
 #include "render/render_state.h"
 #include "render/shx_font.h"
@@ -13,6 +14,7 @@
 #include "services/shell_state.h"
 #include "shell/pointer_start.h"
 #include "shell/start_up.h"
+#include "viewer/viewed_file.h"
 #include "viewer/viewer_state.h"
 
 namespace virda {
@@ -34,6 +36,11 @@ void reset_program_state() {
     shell.leave_graphics = leave_graphics_mode;
     shell.release_pointer = release_pointer_device;
     set_font_message(message_pair);
+    catalogue.level_top = &files.file_top;
+    catalogue.level_cursor = &files.file_cursor;
+    catalogue.close_viewed_file = close_viewed_file;
+    catalogue.reopen_viewed_file = reopen_viewed_file;
+    viewer_screen.files_box = directory_tree_screen;
 }
 
 }  // namespace virda

@@ -12,8 +12,10 @@
 #include "viewer/frames.h"
 #include "viewer/hand_off.h"
 #include "viewer/popup.h"
+#include "viewer/viewed_file.h"
 #include "viewer/viewer_events.h"
 #include "viewer/viewer_screen.h"
+#include "viewer/viewer_state.h"
 
 namespace virda {
 
@@ -28,6 +30,7 @@ constexpr int16_t COMMAND_LEAVE = 1;
 // OPTIONS items.
 enum { ITEM_CAMERA = 1, ITEM_BLOCKS, ITEM_LAYERS, ITEM_PLOT, ITEM_PRINT, ITEM_VPORTS };
 constexpr int ITEM_ACAD = 1;
+constexpr int MODE_BLOCK_SHOWN = 2;
 
 Rect highlight_of(int entry) {
     const ViewerScreen& v = viewer_screen;
@@ -135,10 +138,16 @@ After run_utility(Bar& b, int item) {
             invert_entry(b.entry);
         }
     } else {
-        beep();  // the file commands and display options come later
-        redraw_menu_bar();
-        show_status(false);
+        const bool redraw = run_utility_item(item);
         invert_entry(b.entry);
+        b.mode = viewport_now().content;  // nothing left to track after a delete
+        if (redraw) {
+            // A flipped display option shows at once.
+            display_ops.show_pointer();
+            b.redraw = true;
+            b.key = COMMAND_LEAVE;
+            return After::leave;
+        }
     }
     display_ops.show_pointer();
     return After::stay;
@@ -153,7 +162,18 @@ After pick(Bar& b, int item) {
             return run_options(b, item);
         case ENTRY_UTILITY:
             return run_utility(b, item);
-        default:  // FILES and the drawing information come later
+        case ENTRY_FILES:
+            if (b.mode == MODE_BLOCK_SHOWN || !viewer_screen.files_box) {
+                beep();
+                return After::stay;
+            }
+            if (!viewer_screen.files_box()) return After::stay;
+            // Another file in the current viewport: track it afresh.
+            b.mode = viewport_now().content;
+            b.redraw = true;
+            b.key = COMMAND_LEAVE;
+            return After::leave;
+        default:  // the drawing information comes later
             beep();
             return After::stay;
     }

@@ -10,11 +10,14 @@ ViewerScreen viewer_screen;
 void reset_viewer_screen() {
     delete[] viewer_screen.font_image;
     delete[] viewer_screen.popup_image;
+    const FilesBox box = viewer_screen.files_box;  // installed once, kept while screens come and go
     viewer_screen = ViewerScreen{};
+    viewer_screen.files_box = box;
 }
 
 void reset_viewer() {
     reset_viewer_screen();
+    viewer_screen.files_box = nullptr;
     reset_viewing_loop();
     reset_slide();
 }

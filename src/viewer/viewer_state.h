@@ -17,7 +17,12 @@ struct Crosshair {
     bool drawn = false;
 };
 
+// The FILES box (installed by the file manager): true when it loaded a file into the
+// current viewport.
+using FilesBox = bool (*)();
+
 struct ViewerScreen {
+    FilesBox files_box = nullptr;
     int16_t menu_bar_height = 10;
     int16_t text_line_height = 10;
     int16_t text_char_width = 8;

@@ -228,13 +228,13 @@ TEST(FileManagerE2E, FileLevelSortsBySizeAndDateKeepingNameOrderForEqualKeys) {
     m.file("B.DWG", 10, 10, 0);
     m.file("C.DWG", 30, 8, 0);
     m.file("D.DWG", 10, 9, 0);
-    // Then, at the file level: a command that is not available, one that comes later (a
-    // beep), and X, which ends the program from there.
+    // Then, at the file level: a command that is not available, a tag, and X, which ends
+    // the program from there.
     const RunResult r = m.run(
         "Enter Right Shot(size) Right Shot(date) Left Shot(size_again) Left Shot(name) "
         "Left Shot(left) Enter Enter P Shot(plot) Esc T X");
     expect_clean_end(r);
-    EXPECT_EQ(beeps(r), 1) << r.err;
+    EXPECT_EQ(beeps(r), 0) << r.err;
     EXPECT_NE(m.screen("plot").find("Plot function is"), std::string::npos);
     EXPECT_NE(m.screen("plot").find("not available."), std::string::npos);
     auto order = [&](const std::string& shot) {
