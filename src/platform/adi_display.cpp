@@ -188,8 +188,9 @@ void packet(void* memory, uint16_t length) {
     const uint16_t code = logged.code;
     if (d.log.size() < LOG_LIMIT) d.log.push_back(std::move(logged));
     switch (code) {
-        case 1:
+        case 1:  // initialised: its graphics screen is up
             fill_description(block, length);
+            kit::set_display(0x100);
             break;
         case 2:
             remove_pointer();
