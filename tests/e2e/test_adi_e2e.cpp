@@ -104,5 +104,43 @@ TEST(AdiE2E, FromInsideTheCadProgramItNeedsItsParameters) {
     EXPECT_GT(m.lit("acad", 20, 470), 3000u);
 }
 
+std::vector<uint8_t> file_bytes(const std::string& path) {
+    const std::string s = read_host_text(path);
+    return {s.begin(), s.end()};
+}
+int word_at(const std::vector<uint8_t>& b, size_t at) {
+    return at + 2 <= b.size() ? b[at] | b[at + 1] << 8 : -1;
+}
+
+// [A]: No to both questions, "7" alone refused, "7b" taken; saving has the driver at 0x7B
+// describe itself into VIRDAADI.PRM, then writes VIRDADEV.CFG.
+TEST(AdiE2E, TheConfigurationWritesTheDriversParameters) {
+    Adi m;
+    const std::string keys = "A N N 7 Enter \"7b\" Enter Shot(adi) Space S";
+    RunResult r = m.run("adi-display@7B:cell=8x16", keys, {"/RECONFIG"});
+    EXPECT_EQ(r.status, 9) << r.err << r.out;
+    const std::string screen = m.text_shot("adi");
+    EXPECT_NE(screen.find("Configure ADI Display Driver"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Hexadecimal interrupt code <7A>: 7B"), std::string::npos) << screen;
+    const std::vector<uint8_t> prm = file_bytes(m.home + "/VIRDAADI.PRM");
+    ASSERT_EQ(prm.size(), 58u);
+    EXPECT_EQ(word_at(prm, 0), 1);
+    EXPECT_EQ(word_at(prm, 4), 0x8074);
+    EXPECT_EQ(word_at(prm, 8), 639);
+    EXPECT_EQ(word_at(prm, 46), 16);
+    const std::vector<uint8_t> cfg = file_bytes(m.home + "/VIRDADEV.CFG");
+    EXPECT_EQ(word_at(cfg, 13), 0x7B);
+    EXPECT_EQ(word_at(cfg, 15), 0x8074);
+
+    // Yes to both puts the bits back; the driver is not at 0x7B any more: the program ends
+    // with the number, and neither file changes.
+    r = m.run("adi-display@7A", "A Y Y Enter Space S Space", {"/RECONFIG"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("\n ADI display driver not found at interrupt 0x7B "), std::string::npos)
+        << r.out;
+    EXPECT_EQ(file_bytes(m.home + "/VIRDADEV.CFG"), cfg);
+    EXPECT_EQ(file_bytes(m.home + "/VIRDAADI.PRM"), prm);
+}
+
 }  // namespace
 }  // namespace virda::test

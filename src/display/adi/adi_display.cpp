@@ -249,6 +249,29 @@ void adi_close() {
     if (!adi_state.started_from_acad) send_words({2});
 }
 
+AdiSetUp adi_query_parameters(int interrupt, uint16_t options, uint8_t* packet) {
+    if (!irq::get_vector(interrupt)) return AdiSetUp::not_found;
+    std::memset(packet, 0, INIT_PACKET_SIZE);
+    put_le_u16(packet + 0, 1);
+    put_le_u16(packet + 4, options);
+    put_le_u16(packet + 6, 6);
+    irq::Registers regs;
+    regs.ax = 1;
+    regs.bx = options;
+    regs.cx = 6;
+    irq::call(interrupt, regs);
+    if (regs.ax == 0) return AdiSetUp::refused;
+    if (regs.bx != 0) return AdiSetUp::no_packet;
+    const irq::FarAddress entry{regs.cx, regs.dx};
+    irq::far_call(entry, packet, regs.ax < 2 ? 56 : 58);
+    uint8_t request[2];
+    put_le_u16(request, 18);
+    irq::far_call(entry, request, 2);
+    put_le_u16(request, 2);
+    irq::far_call(entry, request, 2);
+    return AdiSetUp::done;
+}
+
 int16_t adi_interface_colour(int palette_index) {
     static const int8_t BY_INDEX[16] = {-4, -7, -17, -14, -15, -18, -16, -5,
                                         -6, -8, -11, -12, -10, -13, -9,  -3};

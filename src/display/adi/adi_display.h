@@ -54,6 +54,12 @@ void adi_enter_graphics();
 void adi_leave_graphics();
 void adi_close();
 
+// The configuration's exchange with the driver: opens it at `interrupt` with `options`,
+// has it fill `packet` (INIT_PACKET_SIZE bytes) with its display description, then ends
+// the exchange (requests 18 and 2). Nothing is shown; the caller reports the outcome.
+enum class AdiSetUp { done, not_found, refused, no_packet };
+AdiSetUp adi_query_parameters(int interrupt, uint16_t options, uint8_t* packet);
+
 // The driver's user-interface colour for a palette index: the program's menus name the
 // sixteen colours by the driver's own negative values (-18 to -3).
 int16_t adi_interface_colour(int palette_index);
