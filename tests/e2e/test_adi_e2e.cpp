@@ -102,6 +102,16 @@ TEST(AdiE2E, FromInsideTheCadProgramItNeedsItsParameters) {
     r = m.run("adi-display@7A", "Shot(acad) Esc", {"PLAN.DWG", "/ACAD"});
     EXPECT_EQ(r.status, 0) << r.err << r.out;
     EXPECT_GT(m.lit("acad", 20, 470), 3000u);
+
+    // A short or damaged one is no description: the instructions again.
+    for (size_t keep : {size_t(57), size_t(58)}) {
+        std::vector<uint8_t> bad(prm.begin(), prm.begin() + keep);
+        if (keep == 58) bad[47] = 0x10;  // a text line 4110 pixels high
+        ASSERT_EQ(write_host_file(m.home + "/VIRDAADI.PRM", bad), 1);
+        r = m.run("adi-display@7A", "Space", {"PLAN.DWG", "/ACAD"});
+        EXPECT_EQ(r.status, 1) << keep;
+        EXPECT_NE(r.out.find("\nSelect option \"A\" and respond"), std::string::npos) << r.out;
+    }
 }
 
 std::vector<uint8_t> file_bytes(const std::string& path) {

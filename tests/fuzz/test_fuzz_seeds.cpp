@@ -84,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(, FuzzSeeds,
                          ::testing::Values(Target{"drawing", fuzz::run_drawing, nullptr},
                                            Target{"shx", fuzz::run_shx, "W_"},
                                            Target{"config", fuzz::run_config, nullptr},
-                                           Target{"catalogue", fuzz::run_catalogue, nullptr}),
+                                           Target{"catalogue", fuzz::run_catalogue, nullptr},
+                                           Target{"adi_parameters", fuzz::run_adi_parameters,
+                                                  "GOOD"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The real files of the corpus through the same entry code; the drawings must be accepted

@@ -64,6 +64,13 @@ int adi_read_parameters() {
     const size_t n = dos::fread(bytes, 1, INIT_PACKET_SIZE, f);
     dos::fclose(f);
     if (n != INIT_PACKET_SIZE) return 0;
+    // A description no driver gives (a damaged file) would lay the screen out beyond 16-bit
+    // pixels: it counts as no description, and the user configures again.
+    auto in = [&](int offset, int low, int high) {
+        const int v = le_u16(bytes + offset);
+        return v >= low && v <= high;
+    };
+    if (!in(8, 1, 4095) || !in(10, 1, 4095) || !in(44, 1, 64) || !in(46, 1, 64)) return 0;
     std::memcpy(adi_state.init_packet, bytes, INIT_PACKET_SIZE);
     return 1;
 }

@@ -37,7 +37,7 @@ bool adi_capability(int offset, int bit);
 // Opens the driver (messages and program ends as the design has them); the first call only.
 void adi_open(int interrupt, uint16_t options);
 // Reads VIRDAADI.PRM into init_packet after a start from inside the CAD program; 0 when it
-// cannot be opened or is short.
+// cannot be opened, is short, or its screen or text cell sizes are out of reason.
 int adi_read_parameters();
 void adi_send(void* block, uint16_t length);
 
