@@ -144,8 +144,9 @@ TEST(AdiE2E, TheConfigurationWritesTheDriversParameters) {
 
     // Yes to both puts the bits back; the driver is not at 0x7B any more: the program ends
     // with the number, and neither file changes.
-    r = m.run("adi-display@7A", "A Y Y Enter Space S Space", {"/RECONFIG"});
+    r = m.run("adi-display@7A", "A Y Y Enter Shot(kept) Space S Space", {"/RECONFIG"});
     EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(m.text_shot("kept").find("Hexadecimal interrupt code <7A>: 7B"), std::string::npos);
     EXPECT_NE(r.out.find("\n ADI display driver not found at interrupt 0x7B "), std::string::npos)
         << r.out;
     EXPECT_EQ(file_bytes(m.home + "/VIRDADEV.CFG"), cfg);
