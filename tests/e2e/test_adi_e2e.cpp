@@ -26,6 +26,16 @@ struct Adi : HeadlessMachine {
         o.env["VIRDA_RESIDENT"] = residents;
         return run_program(VIRDA_ADI_PROGRAM, o);
     }
+    // The pixels of a rectangle of the shot, inclusive.
+    std::vector<uint8_t> area(const std::string& name, int x0, int y0, int x1, int y1) const {
+        host::IndexedImage image;
+        std::vector<uint8_t> out;
+        if (!host::read_png(shots + "/" + name + ".png", &image)) return out;
+        for (int y = y0; y <= y1 && y < image.height; ++y)
+            for (int x = x0; x <= x1 && x < image.width; ++x)
+                out.push_back(image.pixels[size_t(y) * image.width + x]);
+        return out;
+    }
     // Pixels of the shot in rows [y0, y1) that are not the background colour 0.
     size_t lit(const std::string& name, int y0, int y1) const {
         host::IndexedImage image;
@@ -63,20 +73,23 @@ TEST(AdiE2E, DriversThatCannotServeEndTheProgramWithTheirMessage) {
     }
 }
 
-// The drawing and the menu bar come through the driver whatever it can do; a pull-down
-// opens and closes over the drawing.
+// The drawing and the menu bar come through the driver whatever it can do; the OPTIONS
+// pull-down opens over the drawing and leaves nothing behind, put back by the driver or,
+// when it keeps no screen areas, by drawing the viewport again.
 TEST(AdiE2E, ViewsThroughEveryKindOfDriver) {
     for (const char* residents :
          {"adi-display@7A", "adi-display@7A:caps=0x0010", "adi-display@7A:caps=0x00B1",
           "adi-display@7A:caps=0x0030:cell=8x16:status=470"}) {
         SCOPED_TRACE(residents);
         Adi m;
-        RunResult r =
-            m.run(residents, "Shot(view) Mouse(130,8) Click(1) Shot(menu) Esc Shot(back) Esc");
+        RunResult r = m.run(residents, "Shot(view) O Shot(menu) Esc Shot(back) Down Esc");
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err.find("exhausted"), std::string::npos) << r.err;
         EXPECT_GT(m.lit("view", 20, 470), 3000u);  // the floor plan
         EXPECT_GT(m.lit("view", 0, 14), 500u);     // the menu bar's texts and background
+        // (below the pointer's reach from the menu bar)
+        EXPECT_NE(m.area("menu", 60, 40, 260, 140), m.area("view", 60, 40, 260, 140));
+        EXPECT_EQ(m.area("back", 60, 40, 260, 140), m.area("view", 60, 40, 260, 140));
     }
 }
 

@@ -128,9 +128,10 @@ int char_width(int) {
     return cell_width();
 }
 
-// One screen area at a time, held by the back-end; the caller's buffer is not needed.
+// One screen area at a time, held by the back-end, so the caller's buffer is not needed;
+// 0 when the driver cannot save areas (the viewer then draws the screen again).
 long image_size(const Rect*) {
-    return 1;
+    return adi_capability(30, 5) ? 1 : 0;
 }
 void save_image(const Rect* r, void*) {
     const PortState s = current();
