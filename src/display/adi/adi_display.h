@@ -24,6 +24,8 @@ struct AdiState {
     std::vector<uint8_t> area_buffer;  // a saved screen area; empty when none
     uint16_t area_block[12] = {};      // the block of requests 29 and 30
     bool area_held = false;
+    int16_t pointer_x = 0, pointer_y = 0;  // where the pointer was put (screen, y downwards)
+    bool pointer_on = false;               // the driver is showing its pointer
 };
 
 extern AdiState adi_state;

@@ -34,9 +34,6 @@ int cell_height() {
     return adi_word(46) ? adi_word(46) : 14;
 }
 
-int16_t pointer_x = 0, pointer_y = 0;
-bool pointer_on = false;
-
 int init_graphics(int) {
     return 0;  // the driver is opened when viewing starts
 }
@@ -147,22 +144,22 @@ void show_pointer() {
         kit().show_pointer();
         return;
     }
-    adi_show_pointer(pointer_x, static_cast<int16_t>(adi_word(10) - pointer_y));
-    pointer_on = true;
+    adi_show_pointer(adi_state.pointer_x, static_cast<int16_t>(adi_word(10) - adi_state.pointer_y));
+    adi_state.pointer_on = true;
 }
 void hide_pointer() {
     if (!adi_capability(30, 7)) {
         kit().hide_pointer();
         return;
     }
-    if (pointer_on) adi_hide_pointer();
-    pointer_on = false;
+    if (adi_state.pointer_on) adi_hide_pointer();
+    adi_state.pointer_on = false;
 }
 void move_pointer(int16_t x, int16_t y) {
     kit().move_pointer(x, y);
-    pointer_x = x;
-    pointer_y = y;
-    if (pointer_on) adi_show_pointer(x, static_cast<int16_t>(adi_word(10) - y));
+    adi_state.pointer_x = x;
+    adi_state.pointer_y = y;
+    if (adi_state.pointer_on) adi_show_pointer(x, static_cast<int16_t>(adi_word(10) - y));
 }
 
 DisplayOps make_table() {
