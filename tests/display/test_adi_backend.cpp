@@ -6,6 +6,8 @@
 
 #include "display/adi/adi_display.h"
 #include "display/display_ops.h"
+#include "display/line.h"
+#include "geometry/viewport.h"
 #include "platform/adi_display.h"
 #include "platform/interrupts.h"
 #include "platform/kit.h"
@@ -161,6 +163,44 @@ TEST_F(AdiBackend, EnterAndLeaveGraphicsWithRequest23OnlyWithBit0) {
         Words closing = c.leave;
         closing.insert(closing.end(), c.close.begin(), c.close.end());
         EXPECT_EQ(codes(), closing);
+    }
+}
+
+// The solid line of every stroke: clipped to the viewport, then one request 5 with the
+// colour; nothing at all for a line outside.
+TEST_F(AdiBackend, ClippedLinesOnlyReachTheDriver) {
+    select_display_ops(platform::Variant::virdaadi);
+    reset_viewports();
+    Viewport& vp = viewport_now();
+    vp.clip_left = 10, vp.clip_top = 20, vp.clip_right = 100, vp.clip_bottom = 60;
+    adi_driver::clear_request_log();
+    draw_line_solid(200, 30, 300, 40, 3);
+    draw_line_solid(0, 10, 5, 200, 3);
+    EXPECT_TRUE(codes().empty());
+    draw_line_solid(0, 30, 200, 30, 6);
+    ASSERT_EQ(codes(), Words{5});
+    EXPECT_EQ(last().words, (Words{5, 10, 30, 100, 30, 6, 2, 0}));
+    select_display_ops(platform::Variant::virda);
+    reset_viewports();
+}
+
+// Inside the CAD program the screen is cleared below its two text lines, up to the status
+// area when the driver has one, and the driver is not closed on leaving.
+TEST_F(AdiBackend, FromInsideTheCadProgramTheStatusAreaBoundsTheClear) {
+    for (int status : {0, 440}) {
+        SCOPED_TRACE(status);
+        start(status ? "adi-display@7A:status=440" : "adi-display@7A");
+        adi_state.started_from_acad = true;
+        adi_leave_graphics();
+        adi_driver::clear_request_log();
+        adi_enter_graphics();
+        ASSERT_EQ(codes(), (Words{19, 27}));
+        const int line2 = 2 * adi_word(46);
+        const int y2 = status ? status : line2 + adi_word(10) + 1;
+        EXPECT_EQ(last().words, (Words{27, 0, w(line2), w(adi_word(8)), w(y2), 0}));
+        adi_driver::clear_request_log();
+        adi_close();
+        EXPECT_EQ(codes(), (Words{18}));
     }
 }
 
