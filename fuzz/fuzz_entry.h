@@ -17,6 +17,8 @@
 #include "config/device_catalogue.h"
 #include "config/device_config.h"
 #include "config/device_list.h"
+#include "display/adi/adi_display.h"
+#include "display/display_ops.h"
 #include "display/display_state.h"
 #include "display/drawing_screen.h"
 #include "display/line.h"
@@ -28,6 +30,7 @@
 #include "geometry/inserts.h"
 #include "geometry/view.h"
 #include "geometry/viewport.h"
+#include "platform/adi_display.h"
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -353,6 +356,38 @@ inline int run_catalogue(const uint8_t* data, size_t size) {
     } catch (const ProgramEnded&) {
     }
     return 0;
+}
+
+// These bytes as VIRDAADI.PRM: virdaadi started from inside the CAD program opens the
+// emulated ADI driver with them and lays out and clears its drawing screen. 1 when read.
+inline int run_adi_parameters(const uint8_t* data, size_t size) {
+    FuzzMachine& m = machine();
+    m.start_run();
+    platform::set_variant(platform::Variant::virdaadi);
+    select_display_ops(platform::Variant::virdaadi);
+    adi_driver::reset();
+    irq::install_residents("adi-display@7A");
+    m.put_file(m.home / "VIRDAADI.PRM", data, size);
+    adi_state.started_from_acad = true;
+    int read = 0;
+    try {
+        adi_open(0x7A, 0x8077);
+        read = 1;
+        Rect area;
+        int16_t menu_bar_height = 0;
+        open_drawing_screen(Port{}, &area, &menu_bar_height);
+        display_ops.erase_rect(&area);
+        display_ops.move_to(area.left, area.top);
+        display_ops.draw_string("FILES");
+        display_ops.solid_line(0, 0, area.right, area.bottom, 7);
+        adi_save_area(0, 0, area.right, area.bottom);
+        adi_restore_area();
+        adi_close();
+    } catch (const ProgramEnded&) {
+    }
+    select_display_ops(platform::Variant::virda);
+    platform::set_variant(platform::Variant::virda);
+    return read;
 }
 
 }  // namespace virda::fuzz

@@ -23,6 +23,7 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
+#include "platform/interrupts.h"
 #include "platform/program.h"
 #include "render/draw_ops.h"
 #include "render/render_state.h"
@@ -190,18 +191,6 @@ bool ends_with_ci(const std::string& s, const char* tail) {
     return true;
 }
 
-// virdaadi's drawing goes to its ADI display driver, whose y axis grows upwards and which
-// takes AutoCAD colour numbers. Until that back-end is in place the tool draws the same
-// picture with the kit: y turned over and the colour mapped as virda maps it.
-int16_t adi_screen_bottom = 479;
-void adi_line_through_kit(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
-    uint16_t c = static_cast<uint16_t>(colour);
-    map_acad_colour(c);
-    display_ops.pen_color(c);
-    display_ops.move_to(x1, static_cast<int16_t>(adi_screen_bottom - y1));
-    display_ops.line_to(x2, static_cast<int16_t>(adi_screen_bottom - y2));
-}
-
 // The screen and the one viewport, as the viewer has them when it shows its first picture.
 void lay_out_screen(const Options& o) {
     reset_viewports();
@@ -218,11 +207,12 @@ void lay_out_screen(const Options& o) {
         return;
     }
     // The ADI screen has no menu font and no frame; the one viewport is the whole screen,
-    // its clip_top the lower edge.
+    // its clip_top the lower edge. The lines go to the emulated ADI driver, which takes the
+    // AutoCAD colour numbers and counts y upwards.
+    irq::install_residents("adi-display@7A");
     display_ops.set_display(0x100);
     Rect whole;
     display_ops.screen_rect(&whole);
-    adi_screen_bottom = whole.bottom;
     display_state.monochrome = display_ops.colour_mask() < 2;
     display_state.pixel_aspect = 1.0;
     display_state.screen_aspect =
@@ -231,7 +221,6 @@ void lay_out_screen(const Options& o) {
     vp.clip_top = 0;
     vp.clip_right = whole.right;
     vp.clip_bottom = whole.bottom;
-    set_line_output(adi_line_through_kit);
 }
 
 void write_picture(const Options& o) {

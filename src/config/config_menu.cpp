@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/adi_config.h"
 #include "config/config_file.h"
 #include "config/device_catalogue.h"
 #include "config/device_list.h"
@@ -110,8 +111,12 @@ void ask_dark_vectors() {
 
 void save_configuration() {
     menu_clear_screen();
-    // virdaadi sets up its ADI display driver here once that configuration exists; until
-    // then saving writes VIRDADEV.CFG only.
+    // virdaadi sets up its ADI display driver first; a failure there ends the program and
+    // VIRDADEV.CFG is left as it was.
+    if (config_menu_state.adi_config_pending) {
+        set_up_adi_display(config_state.device.adi_interrupt, config_state.device.adi_options);
+        write_adi_parameters();
+    }
     if (!write_config(device_catalogue.displays, DISPLAY_TABLE_SIZE)) {
         char text[128];
         std::snprintf(text, sizeof text, "Error creating cfg\nVIRDADEV.CFG: %s",
@@ -236,8 +241,7 @@ void configuration_menu() {
         } else if (key == 'E') {
             configure_environment();
         } else if (key == 'A' && st.variant_letter == 'A') {
-            // The ADI display driver's own screen comes with the ADI display configuration.
-            st.adi_config_pending = true;
+            configure_adi_display();
         } else if (key == 'S') {
             save_configuration();
         }

@@ -2,8 +2,8 @@
 // The table of display operations through which everything above the display layer draws
 // in graphics mode and reads the pointer: colours and write mode, rectangles, lines, text,
 // saved areas, ports, the pointer and the display modes. One back-end fills it: the graphics
-// kit's in display/kit/ for virda; virdaadi's ADI back-end will live in display/adi/ and give
-// its own table from select_display_ops. Nothing above this layer calls the kit itself.
+// kit's in display/kit/ for virda, the ADI driver's in display/adi/ for virdaadi, chosen by
+// select_display_ops. Nothing above this layer calls the kit or the driver itself.
 #include <cstddef>
 #include <cstdint>
 

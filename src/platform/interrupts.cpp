@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/adi_display.h"
 #include "platform/dos.h"
 #include "platform/setting_items.h"
 
@@ -23,8 +24,14 @@ struct Resident {
     Handler handler;
 };
 
+constexpr int FAR_BLOCKS = 64, FAR_ENTRIES = 8;
+constexpr uint16_t BLOCK_SEGMENT = 0x3000, ENTRY_SEGMENT = 0xC800;
+
 struct InterruptState {
     Handler vectors[VECTOR_COUNT] = {};
+    const void* blocks[FAR_BLOCKS] = {};
+    int next_block = 0;
+    FarEntry entries[FAR_ENTRIES] = {};
 };
 
 InterruptState state;
@@ -70,6 +77,35 @@ bool call(int number, Registers& regs) {
     return true;
 }
 
+FarAddress far_address(const void* memory) {
+    const int slot = state.next_block;
+    state.next_block = (slot + 1) % FAR_BLOCKS;
+    state.blocks[slot] = memory;
+    return FarAddress{0, static_cast<uint16_t>(BLOCK_SEGMENT + slot)};
+}
+
+void* far_pointer(FarAddress address) {
+    const int slot = address.segment - BLOCK_SEGMENT;
+    if (address.offset != 0 || slot < 0 || slot >= FAR_BLOCKS) return nullptr;
+    return const_cast<void*>(state.blocks[slot]);
+}
+
+FarAddress far_entry_address(FarEntry entry) {
+    int slot = 0;
+    while (slot < FAR_ENTRIES && state.entries[slot] && state.entries[slot] != entry) ++slot;
+    if (slot == FAR_ENTRIES) return FarAddress{};
+    state.entries[slot] = entry;
+    return FarAddress{static_cast<uint16_t>(0x10 * (slot + 1)), ENTRY_SEGMENT};
+}
+
+bool far_call(FarAddress address, void* block, uint16_t length) {
+    if (address.segment != ENTRY_SEGMENT || address.offset % 0x10 != 0) return false;
+    const int slot = address.offset / 0x10 - 1;
+    if (slot < 0 || slot >= FAR_ENTRIES || !state.entries[slot]) return false;
+    state.entries[slot](block, length);
+    return true;
+}
+
 void register_resident(const char* name, Handler handler) {
     if (!name || !handler) return;
     for (Resident& r : residents()) {
@@ -81,18 +117,36 @@ void register_resident(const char* name, Handler handler) {
     residents().push_back({name, handler});
 }
 
+namespace {
+
+// "name@HEX" or "name@HEX:settings": the settings part, from its ':' (empty when none).
+std::string settings_part(const std::string& item, size_t at) {
+    size_t colon = item.find(':', at);
+    return colon == std::string::npos ? std::string() : item.substr(colon);
+}
+std::string number_part(const std::string& item, size_t at) {
+    size_t colon = item.find(':', at);
+    return item.substr(at + 1, colon == std::string::npos ? std::string::npos : colon - at - 1);
+}
+
+}  // namespace
+
 void install_residents(const char* list) {
     if (!list) return;
+    adi_driver::register_driver();
     for (const std::string& item : platform::setting_items(list, ',', true)) {
         size_t at = item.find('@');
         if (at == std::string::npos || at == 0 || at + 1 >= item.size()) continue;
         std::string name = item.substr(0, at);
-        std::string number_text = item.substr(at + 1);
+        std::string number_text = number_part(item, at);
+        if (number_text.empty()) continue;
         char* end = nullptr;
         long number = std::strtol(number_text.c_str(), &end, 16);
         if (*end != '\0' || number < 0 || number >= VECTOR_COUNT) continue;
         Handler h = find_resident(name);
-        if (h) state.vectors[number] = h;
+        if (!h) continue;
+        state.vectors[number] = h;
+        if (name == "adi-display") adi_driver::apply_settings(settings_part(item, at));
     }
 }
 
@@ -106,16 +160,24 @@ std::string resident_list_fault(const char* list) {
             return "\"" + item +
                    "\" is not NAME@HEX (as in adi-display@7A), and the list is not none";
         std::string name = item.substr(0, at);
-        std::string number_text = item.substr(at + 1);
+        std::string number_text = number_part(item, at);
         char* end = nullptr;
         long number = std::strtol(number_text.c_str(), &end, 16);
-        if (*end != '\0' || !std::isxdigit(static_cast<unsigned char>(number_text[0])) ||
-            number < 0 || number >= VECTOR_COUNT)
+        if (number_text.empty() || *end != '\0' ||
+            !std::isxdigit(static_cast<unsigned char>(number_text[0])) || number < 0 ||
+            number >= VECTOR_COUNT)
             return "\"" + item + "\": the interrupt must be a hexadecimal number 00 to FF";
         // The design's two drivers are known names even in a build that lacks them.
         if (name != "adi-display" && name != "adi-digitizer" && !find_resident(name))
             return "\"" + item + "\": no resident driver named " + name +
                    " (known: adi-display, adi-digitizer)";
+        const std::string settings = settings_part(item, at);
+        if (name == "adi-display") {
+            std::string fault = adi_driver::settings_fault(settings);
+            if (!fault.empty()) return "\"" + item + "\": " + fault;
+        } else if (!settings.empty()) {
+            return "\"" + item + "\": " + name + " takes no settings";
+        }
     }
     return "";
 }

@@ -16,6 +16,21 @@ struct Registers {
 
 using Handler = void (*)(Registers& regs);
 
+// Far addresses: a 16-bit (offset, segment) pair standing for memory of the program or an
+// entry point of a driver, as they pass through registers and request blocks.
+struct FarAddress {
+    uint16_t offset = 0, segment = 0;
+    friend bool operator==(FarAddress, FarAddress) = default;
+};
+// A far address for a block of memory; it stays valid until 64 more have been made.
+FarAddress far_address(const void* memory);
+void* far_pointer(FarAddress address);  // null for an address never made
+// A driver's far entry point, called with the far address of a block and its length.
+using FarEntry = void (*)(void* block, uint16_t length);
+FarAddress far_entry_address(FarEntry entry);  // the same entry gets the same address
+// Calls the entry at `address`; false when there is none.
+bool far_call(FarAddress address, void* block, uint16_t length);
+
 Handler get_vector(int number);  // null when nothing is installed
 void set_vector(int number, Handler handler);
 // Calls the vector; false (registers untouched) when nothing is installed there.

@@ -1,6 +1,7 @@
 #include "shell/program_entry.h"
 
 #include "config/device_config.h"
+#include "display/adi/adi_display.h"
 #include "display/display_ops.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
@@ -49,8 +50,11 @@ int program_main(int argc, char** argv) {
     read_switches_and_config(argc, argv);
     set_up_swap_memory();
     // virdaadi's back-end selects nothing here: its resident driver is located when viewing
-    // starts.
+    // starts, at the configured interrupt.
     display_ops.init_graphics(-config_state.device.display_device);
+    adi_state.adi_interrupt = config_state.device.adi_interrupt;
+    adi_state.adi_options = config_state.device.adi_options;
+    adi_state.started_from_acad = start_up.started_from_acad != 0;
     start_pointer_device();
     shell.current_drive = static_cast<uint8_t>(dos::get_drive() + 1);
     // Here the per-viewport layer states are marked absent, once the viewer keeps them.

@@ -16,6 +16,7 @@
 #include "viewer/viewer_events.h"
 #include "viewer/viewer_screen.h"
 #include "viewer/viewer_state.h"
+#include "viewer/viewing_loop.h"
 
 namespace virda {
 
@@ -25,7 +26,6 @@ bool camera_dialog();
 namespace {
 
 constexpr int16_t EVENT_PICKED = 4;
-constexpr int16_t COMMAND_LEAVE = 1;
 
 // OPTIONS items.
 enum { ITEM_CAMERA = 1, ITEM_BLOCKS, ITEM_LAYERS, ITEM_PLOT, ITEM_PRINT, ITEM_VPORTS };
@@ -292,7 +292,10 @@ int pull_down(int16_t left, int16_t right, int16_t& x, int16_t& y, int count,
     Rect box, frame;
     display_ops.set_rect(&box, 0, 0, static_cast<int16_t>(width - 1),
                          static_cast<int16_t>(height - 1));
-    uint8_t* under = new (std::nothrow) uint8_t[static_cast<size_t>(display_ops.image_size(&box))];
+    // A display that keeps no screen areas gives size 0: the viewports are drawn again instead.
+    const long under_size = display_ops.image_size(&box);
+    uint8_t* under =
+        new (std::nothrow) uint8_t[static_cast<size_t>(under_size > 0 ? under_size : 1)];
     if (!under) fatal_out_of_memory();
     display_ops.save_image(&box, under);
     display_ops.pen_color(14);
@@ -367,6 +370,11 @@ int pull_down(int16_t left, int16_t right, int16_t& x, int16_t& y, int count,
     display_ops.raster_op(WriteMode::replace);
     display_ops.restore_image(&box, under);
     delete[] under;
+    if (under_size == 0) {
+        frame_all_viewports();
+        redraw_all_viewports();
+        redraw_current_viewport();
+    }
     display_ops.set_port(v.menu_port);
     return result;
 }

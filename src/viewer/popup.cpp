@@ -53,7 +53,7 @@ void open_popup(Rect* inner, int rows) {
     delete[] v.popup_image;
     v.popup_image = nullptr;
     const long size = display_ops.image_size(&box);
-    if (size <= POPUP_SAVE_LIMIT) {
+    if (size > 0 && size <= POPUP_SAVE_LIMIT) {
         v.popup_image = new (std::nothrow) uint8_t[static_cast<size_t>(size)];
         if (v.popup_image) {
             display_ops.save_image(&box, v.popup_image);

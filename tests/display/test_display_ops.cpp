@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "display/adi/adi_display.h"
 #include "display/display_ops.h"
 #include "display/kit/kit_ops.h"
 #include "platform/kit.h"
@@ -29,8 +30,8 @@ TEST_F(DisplayOpsTest, TheVariantChoosesTheTable) {
     display_ops.entity_pen(12);
     EXPECT_EQ(kit::current_port()->pen_colour, 12);
 
-    // virdaadi: no display is selected at start-up and entities leave the pen alone; it
-    // draws with the kit's operations until its own back-end is in place.
+    // virdaadi: no display is selected at start-up and entities leave the pen alone; lines
+    // go to its ADI driver, the pointer stays with the kit.
     kit::reset();
     select_display_ops(platform::Variant::virdaadi);
     const int height = kit::screen().height;
@@ -39,7 +40,7 @@ TEST_F(DisplayOpsTest, TheVariantChoosesTheTable) {
     display_ops.pen_color(3);
     display_ops.entity_pen(12);
     EXPECT_EQ(kit::current_port()->pen_colour, 3);
-    EXPECT_EQ(display_ops.solid_line, kit_display_ops().solid_line);
+    EXPECT_EQ(display_ops.solid_line, adi_line);
     EXPECT_EQ(display_ops.read_mouse, kit_display_ops().read_mouse);
 }
 

@@ -191,6 +191,7 @@ TEST(HostCommandLine, MalformedHostSettingsEndWithOneLineAndStatus2) {
         {"VIRDA_RESIDENT", "bogus", "\"bogus\" is not NAME@HEX"},
         {"VIRDA_RESIDENT", "adi-display@7A,adi-digitizer@100", "hexadecimal number 00 to FF"},
         {"VIRDA_RESIDENT", "adi-printer@7A", "no resident driver named adi-printer"},
+        {"VIRDA_RESIDENT", "adi-display@7A:caps=wide", "caps takes a hexadecimal word"},
         {"VIRDA_DRIVES", "garbage", "\"garbage\" is not LETTER=DIRECTORY"},
         {"VIRDA_DRIVES", "Z=/tmp", "Z: is the program's own drive"},
         {"VIRDA_DRIVES", "D=/no/such/dir", "/no/such/dir is not a directory"},

@@ -81,13 +81,14 @@ TEST_P(FuzzSeeds, EveryInputRunsToItsEnd) {
     EXPECT_EQ(dos::open_file_count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(, FuzzSeeds,
-                         ::testing::Values(Target{"drawing", fuzz::run_drawing, nullptr},
-                                           Target{"shx", fuzz::run_shx, "W_"},
-                                           Target{"slide", fuzz::run_slide, "W_"},
-                                           Target{"config", fuzz::run_config, nullptr},
-                                           Target{"catalogue", fuzz::run_catalogue, nullptr}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    , FuzzSeeds,
+    ::testing::Values(Target{"drawing", fuzz::run_drawing, nullptr},
+                      Target{"shx", fuzz::run_shx, "W_"}, Target{"slide", fuzz::run_slide, "W_"},
+                      Target{"config", fuzz::run_config, nullptr},
+                      Target{"catalogue", fuzz::run_catalogue, nullptr},
+                      Target{"adi_parameters", fuzz::run_adi_parameters, "GOOD"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The real files of the corpus through the same entry code; the drawings must be accepted
 // by the drawing reader too.

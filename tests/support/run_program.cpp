@@ -150,8 +150,9 @@ std::vector<std::string> split_lines(const std::string& text) {
 RunOptions HeadlessMachine::options(const std::string& keys) const {
     RunOptions o;
     o.cwd = c;
-    o.env = {{"VIRDA_HOST", "headless"}, {"VIRDA_KEYS", keys},          {"VIRDA_DRIVES", "C=" + c},
-             {"VIRDA_HOME", home},       {"VIRDA_SNAPSHOT_DIR", shots}, {"VIRDA_RESIDENT", "none"}};
+    o.env = {{"VIRDA_HOST", "headless"},    {"VIRDA_KEYS", keys},
+             {"VIRDA_DRIVES", "C=" + c},    {"VIRDA_HOME", home},
+             {"VIRDA_SNAPSHOT_DIR", shots}, {"VIRDA_RESIDENT", "adi-display@7A"}};
     o.unset = {"VIRDAEMS", "VIRDAEXT", "VIRDA_TRACE"};
     return o;
 }
