@@ -57,4 +57,12 @@ void open_drawing_screen(Port port, Rect* area, int16_t* menu_bar_height) {
     if (menu_bar_height) *menu_bar_height = mbh;
 }
 
+void clear_viewport(const Viewport& vp, int background) {
+    Rect r;
+    display_ops.set_rect(&r, static_cast<int16_t>(vp.clip_left), static_cast<int16_t>(vp.clip_top),
+                         static_cast<int16_t>(vp.clip_right), static_cast<int16_t>(vp.clip_bottom));
+    display_ops.clip_rect(&r);
+    display_ops.clear_rect(&r, background);
+}
+
 }  // namespace virda

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "display/display_ops.h"
+#include "geometry/viewport.h"
 
 namespace virda {
 
@@ -37,5 +38,9 @@ void open_drawing_area(Port drawing_port, Rect* drawing_area, int16_t x1, int16_
 // The drawing screen below a menu bar: graphics on, the display facts and open_drawing_area
 // for the whole screen. The menu bar itself is the caller's.
 void open_drawing_screen(Port drawing_port, Rect* drawing_area, int16_t* menu_bar_height);
+
+// Before a viewport's file is drawn: the clip set to the viewport's rectangle and the
+// rectangle cleared to `background`.
+void clear_viewport(const Viewport& vp, int background);
 
 }  // namespace virda

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "display/display_ops.h"
+#include "display/drawing_screen.h"
 #include "dwg/blocks.h"
 #include "dwg/colours.h"
 #include "dwg/drawing.h"
@@ -395,12 +396,7 @@ int draw_entities(uint32_t start, InBlock in_block, uint16_t inherited_layer,
 }
 
 int draw_viewport_drawing() {
-    const Viewport& vp = viewport_now();
-    Rect r;
-    display_ops.set_rect(&r, static_cast<int16_t>(vp.clip_left), static_cast<int16_t>(vp.clip_top),
-                         static_cast<int16_t>(vp.clip_right), static_cast<int16_t>(vp.clip_bottom));
-    display_ops.clip_rect(&r);
-    display_ops.clear_rect(&r, default_pen_colour() == 0 ? 7 : 0);
+    clear_viewport(viewport_now(), default_pen_colour() == 0 ? 7 : 0);
     free_inserts();
     reset_inserts();
     prepare_linetypes();

@@ -5,6 +5,7 @@
 
 #include "display/display_ops.h"
 #include "display/display_state.h"
+#include "display/drawing_screen.h"
 #include "display/line.h"
 #include "dwg/colours.h"
 #include "dwg/drawing.h"
@@ -379,12 +380,7 @@ void fit_slide() {
 }
 
 void draw_slide() {
-    const Viewport& vp = viewport_now();
-    Rect r;
-    display_ops.set_rect(&r, static_cast<int16_t>(vp.clip_left), static_cast<int16_t>(vp.clip_top),
-                         static_cast<int16_t>(vp.clip_right), static_cast<int16_t>(vp.clip_bottom));
-    display_ops.clip_rect(&r);
-    display_ops.clear_rect(&r, default_pen_colour() == 0 ? 7 : 0);
+    clear_viewport(viewport_now(), default_pen_colour() == 0 ? 7 : 0);
     run_records(true);
     if (!keeps_acad_colour_numbers()) display_ops.pen_color(7);
 }

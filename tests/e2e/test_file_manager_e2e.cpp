@@ -17,6 +17,7 @@
 #include "host/snapshot.h"
 #include "support/default_config.h"
 #include "support/dwg_writer.h"
+#include "support/run_checks.h"
 #include "support/run_program.h"
 
 namespace virda::test {
@@ -95,18 +96,6 @@ void expect_screen(const std::string& got, const std::string& name) {
         std::ofstream(fixture_path(name), std::ios::binary) << got;
     }
     EXPECT_EQ(got, fixture(name)) << name;
-}
-
-int beeps(const RunResult& r) {
-    int n = 0;
-    for (size_t at = r.err.find("beep"); at != std::string::npos; at = r.err.find("beep", at + 1))
-        ++n;
-    return n;
-}
-
-void expect_clean_end(const RunResult& r) {
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err.find("exhausted"), std::string::npos) << r.err;
 }
 
 // The row (1-based) of a text screen.

@@ -11,6 +11,7 @@
 #include "host/snapshot.h"
 #include "support/default_config.h"
 #include "support/dwg_writer.h"
+#include "support/run_checks.h"
 #include "support/run_program.h"
 
 namespace virda::test {
@@ -44,11 +45,6 @@ struct Drives : HeadlessMachine {
         return im;
     }
 };
-
-void expect_clean_end(const RunResult& r) {
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err.find("exhausted"), std::string::npos) << r.err;
-}
 
 bool has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;

@@ -10,6 +10,7 @@
 #include "host/snapshot.h"
 #include "support/default_config.h"
 #include "support/dwg_writer.h"
+#include "support/run_checks.h"
 #include "support/run_program.h"
 #include "support/slide_writer.h"
 
@@ -69,18 +70,6 @@ int lit(const std::vector<uint8_t>& pixels) {
     int n = 0;
     for (uint8_t p : pixels) n += p != 0;
     return n;
-}
-
-int beeps(const RunResult& r) {
-    int n = 0;
-    for (size_t at = r.err.find("beep"); at != std::string::npos; at = r.err.find("beep", at + 1))
-        ++n;
-    return n;
-}
-
-void expect_clean_end(const RunResult& r) {
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err.find("exhausted"), std::string::npos) << r.err;
 }
 
 std::string pick(int x, int y) {

@@ -10,6 +10,7 @@
 
 #include "host/snapshot.h"
 #include "support/dwg_writer.h"
+#include "support/run_checks.h"
 #include "support/run_program.h"
 
 namespace virda::test {
@@ -60,19 +61,6 @@ struct Viewer : HeadlessMachine {
         return image;
     }
 };
-
-int beeps(const RunResult& r) {
-    int n = 0;
-    for (size_t at = r.err.find("beep"); at != std::string::npos; at = r.err.find("beep", at + 1))
-        ++n;
-    return n;
-}
-
-// The viewer ended by its own Esc, not by the script running out.
-void expect_clean_end(const RunResult& r) {
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err.find("exhausted"), std::string::npos) << r.err;
-}
 
 // The drawing area inside the current viewport's frame: with one viewport the highlighted
 // frame lies on the viewport's own edge, which every redraw clears.
