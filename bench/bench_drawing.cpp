@@ -1,5 +1,6 @@
 #include "bench_drawing.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "display/display_state.h"
@@ -15,6 +16,9 @@
 #include "render/render_state.h"
 #include "services/shell_state.h"
 #include "shell/program_state.h"
+#include "viewer/viewer_screen.h"
+#include "viewer/viewer_state.h"
+#include "viewer/viewing_loop.h"
 
 namespace virda::bench {
 
@@ -86,6 +90,15 @@ int open_in_plain_viewport() {
     reset_viewing();
     set_up_view();
     return open_drawing("C:\\B.DWG", 0);
+}
+
+void load_into_whole_viewport(const char* name) {
+    reset_viewer();
+    reset_viewports();
+    enter_viewer_screen();
+    apply_layout(LAYOUT_WHOLE_AREA);
+    std::snprintf(viewports[0].directory, sizeof viewports[0].directory, "C:\\");
+    load_viewport(0, name);
 }
 
 double lit_pixels() {

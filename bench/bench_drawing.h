@@ -33,6 +33,10 @@ void set_up_renderer(int linetypes, int shape_text, int fills);
 // One viewport over the 640x480 framebuffer at scale 1, then opens C:\B.DWG. 1 opened.
 int open_in_plain_viewport();
 
+// The viewer's screen with one viewport over its whole drawing area, C:\name loaded into it
+// as the viewer loads a file (opened, fitted and drawn once).
+void load_into_whole_viewport(const char* name);
+
 // Pixels of the framebuffer that are not the background (0): a check that something was
 // drawn, shown as a counter.
 double lit_pixels();

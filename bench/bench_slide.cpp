@@ -59,13 +59,7 @@ void slide_redraw(benchmark::State& state) {
     const int fills = static_cast<int>(state.range(0));
     bench::write_file("B.SLD", big_slide(RECORDS), DISPLAY_640X480);
     bench::set_up_renderer(0, 0, fills);
-    reset_viewer_screen();
-    reset_viewports();
-    reset_viewing_loop();
-    enter_viewer_screen();
-    apply_layout(LAYOUT_WHOLE_AREA);
-    std::snprintf(viewports[0].directory, sizeof viewports[0].directory, "C:\\");
-    load_viewport(0, "B.SLD");
+    bench::load_into_whole_viewport("B.SLD");
     if (!slide.stream || viewport_now().content != CONTENT_SLIDE) {
         state.SkipWithError("the viewport did not load the slide");
     } else {

@@ -67,13 +67,7 @@ void redraw(benchmark::State& state, void (*make)(DwgWriter&, int)) {
     bench::write_drawing(w, display_id);
     // The program's start-up settings with linetypes on, shape texts off (built-in font).
     bench::set_up_renderer(1, 0, 1);
-    reset_viewer_screen();
-    reset_viewports();
-    reset_viewing_loop();
-    enter_viewer_screen();
-    apply_layout(LAYOUT_WHOLE_AREA);
-    std::snprintf(viewports[0].directory, sizeof viewports[0].directory, "C:\\");
-    load_viewport(0, "B.DWG");
+    bench::load_into_whole_viewport("B.DWG");
     if (!drawing.drawing_file || viewport_now().content != CONTENT_DRAWING) {
         state.SkipWithError("the viewport did not load the drawing");
     } else {

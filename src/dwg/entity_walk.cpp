@@ -395,12 +395,16 @@ int draw_entities(uint32_t start, InBlock in_block, uint16_t inherited_layer,
     return end == WALK_SECTION_END || end == WALK_BLOCK_END;
 }
 
-int draw_viewport_drawing() {
-    clear_viewport(viewport_now(), default_pen_colour() == 0 ? 7 : 0);
+int walk_drawing() {
     free_inserts();
     reset_inserts();
     prepare_linetypes();
     return draw_entities(drawing.header.entities_start, InBlock::no, 0, 0, 0);
+}
+
+int draw_viewport_drawing() {
+    clear_viewport(viewport_now(), default_pen_colour() == 0 ? 7 : 0);
+    return walk_drawing();
 }
 
 }  // namespace virda

@@ -45,6 +45,10 @@ inline constexpr uint16_t INHERITED_COLOUR_SET = 0x8000;
 // A key is waiting and the walk is one that a key stops (a drawing walk, not a measuring one).
 bool walk_interrupted();
 
+// Walks the open drawing's entity section with the insert frames started afresh and the
+// linetypes prepared for the current viewport's scale. Returns what draw_entities returned.
+int walk_drawing();
+
 // Draws the open drawing into the current viewport: clip to its rectangle, clear it to the
 // background colour, start the insert frames afresh, walk the entity section. Returns what
 // draw_entities returned.

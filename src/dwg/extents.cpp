@@ -11,7 +11,6 @@
 #include "geometry/inserts.h"
 #include "geometry/view.h"
 #include "geometry/viewport.h"
-#include "render/lines.h"
 #include "render/render_state.h"
 
 namespace virda {
@@ -35,10 +34,7 @@ WorldBounds measure(const ViewBounds* fit) {
     }
     WorldBounds b;
     set_world_probe(&b);
-    free_inserts();
-    reset_inserts();
-    prepare_linetypes();
-    draw_entities(drawing.header.entities_start, InBlock::no, 0, 0, 0);
+    walk_drawing();
     set_world_probe(nullptr);
     return b;
 }

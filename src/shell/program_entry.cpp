@@ -37,7 +37,6 @@ int leave_program(int status) {
 }  // namespace
 
 int program_main(int argc, char** argv) {
-    select_display_ops(platform::variant());
     reset_program_state();
     shell.program_path = argc > 0 ? argv[0] : "";
     shell.graphics_active = 0;

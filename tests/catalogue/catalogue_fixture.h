@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_names.h"
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -78,16 +79,6 @@ class CatalogueDrive : public ::testing::Test {
                                                   : static_cast<char>(ch);
             }
             out.push_back(s.substr(0, s.find_last_not_of(' ') + 1));
-        }
-        return out;
-    }
-    // The files of dir in order, as NAME.EXT.
-    static std::vector<std::string> names(const DirEntry* dir) {
-        std::vector<std::string> out;
-        char n[13];
-        for (const FileEntry* e = first_file(dir); e; e = next_file(e)) {
-            file_name_of(*e, n);
-            out.push_back(n);
         }
         return out;
     }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_names.h"
 #include "catalogue/file_ops.h"
 #include "files/command_loops.h"
 #include "files/command_screen.h"
@@ -100,15 +101,6 @@ class FileOps : public ShellMachine {
             directory_level();
         } catch (const ScriptUsedUp&) {
         }
-    }
-    static std::vector<std::string> names(const DirEntry* dir) {
-        std::vector<std::string> out;
-        char n[13];
-        for (const FileEntry* e = first_file(dir); e; e = next_file(e)) {
-            file_name_of(*e, n);
-            out.push_back(n);
-        }
-        return out;
     }
 };
 
