@@ -184,10 +184,19 @@ void list_popup(int kind, int mode) {
         if (key == COMMAND_ESC || brk) break;
         const int lx = x - port.origin_x, ly = y - port.origin_y;
         const bool pick = event == EVENT_PICK;
+        // PgUp and PgDn page wherever the pointer is.
         const bool page_up = v.list_mode == LIST_PAGE_UP || (pick && in(list.page_up, lx, ly));
         const bool page_down =
             v.list_mode == LIST_PAGE_DOWN || (pick && in(list.page_down, lx, ly));
         v.list_mode = 1;
+        if (page_up) {
+            if (list.first > 0) fill_list(list.first - LIST_ROWS);
+            continue;
+        }
+        if (page_down) {
+            if (list.first + list.rows < entry_count()) fill_list(list.first + LIST_ROWS);
+            continue;
+        }
         const bool across = lx > list.left && lx < list.right;
         const int bar_top = LIST_TOP + list.bar * h();
         if (across && pick && ly >= bar_top && ly < bar_top + h() && list.bar < list.rows) {
@@ -219,13 +228,7 @@ void list_popup(int kind, int mode) {
             }
             continue;
         }
-        if (page_up) {
-            if (list.first > 0) fill_list(list.first - LIST_ROWS);
-        } else if (page_down) {
-            if (list.first + list.rows < entry_count()) fill_list(list.first + LIST_ROWS);
-        } else if (pick && in(list.exit, lx, ly)) {
-            break;
-        }
+        if (pick && in(list.exit, lx, ly)) break;
     }
 
     const Vector3 now = viewport_now().view_direction;
