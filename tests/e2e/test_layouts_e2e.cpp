@@ -283,6 +283,26 @@ TEST(Layouts, ThirteenNamedBlocksGiveTwoPages) {
     EXPECT_EQ(area(m.shot("p1b"), list), area(p1, list));
 }
 
+// Without named blocks (only an anonymous one) the list is empty and a pick in it does
+// nothing: Esc closes it with the drawing as it was.
+TEST(Layouts, BlocksOfADrawingWithoutNamedBlocks) {
+    Layouts m;
+    DwgWriter w;
+    w.begin_block("*D1", {0, 0, 0});
+    w.line({0, 0, 0}, {5, 0, 0});
+    w.end_block();
+    w.line({0, 0, 0}, {12, 9, 0});
+    m.drawing("NONE.DWG", w);
+    const RunResult r = m.run(
+        "O Esc Shot(start) B Shot(list) Enter Shot(picked) Esc Shot(back) Down Esc", {"NONE.DWG"});
+    expect_clean_end(r);
+    EXPECT_EQ(beeps(r), 0);
+    const auto list = m.shot("list");
+    EXPECT_EQ(area(m.shot("picked"), {0, 0, 639, 479}), area(list, {0, 0, 639, 479}));
+    const Box view = inside(screen_viewport(1, 0));
+    EXPECT_EQ(area(m.shot("back"), view), area(m.shot("start"), view));
+}
+
 // The file manager's ^View with two tagged files: the layout pop-up comes up at once, "3"
 // puts them side by side, each drawn in its half.
 TEST(Layouts, TwoTaggedFilesWithCtrlVOpenSideBySide) {
