@@ -11,6 +11,8 @@
 #include "viewer/crosshair.h"
 #include "viewer/frames.h"
 #include "viewer/hand_off.h"
+#include "viewer/layouts.h"
+#include "viewer/lists.h"
 #include "viewer/popup.h"
 #include "viewer/viewed_file.h"
 #include "viewer/viewer_events.h"
@@ -90,23 +92,36 @@ After run_options(Bar& b, int item) {
             }
             return After::leave;
         case ITEM_BLOCKS:
-            if (b.mode == 2) {
+            if (b.mode == MODE_BLOCK_SHOWN) {
                 leave_viewer(b);  // ends the block display
                 return After::leave;
             }
-            beep();  // the Blocks list comes with the layouts and lists
-            if (b.mode == 1) show_status(false);
+            if (b.mode != CONTENT_DRAWING) {
+                beep();
+                return After::stay;
+            }
+            list_popup(LIST_BLOCKS, b.mode);
+            show_status(false);
             return After::stay;
         case ITEM_LAYERS:
-            beep();  // the Layers list comes with the layouts and lists
-            return b.mode == 1 ? After::stay : After::leave;
+            if (viewport_now().content != CONTENT_DRAWING) {
+                beep();
+                return After::leave;
+            }
+            list_popup(LIST_LAYERS, b.mode);
+            return After::stay;
         case ITEM_PLOT:
         case ITEM_PRINT:
             beep();
             message_pair("Plot function is", "not available.");
             return After::leave;
         case ITEM_VPORTS:
-            beep();  // the layout pop-up comes with the layouts
+            if (b.mode > CONTENT_DRAWING || v.viewport_maximized) {
+                beep();
+                return After::leave;
+            }
+            // Tracking goes on in viewport 0 of the new layout.
+            if (select_layout(false)) b.mode = viewport_now().content;
             return After::leave;
         default:
             return After::stay;

@@ -69,25 +69,6 @@ void load_viewer_font(int index) {
     if (!display_ops.use_font(v.font_image, got)) fatal_error(FONT_ERROR_TEXT);
 }
 
-void apply_layout(const Layout& layout) {
-    const Rect& a = viewer_screen.drawing_area;
-    const int hw = (a.right - a.left) >> 1, hh = (a.bottom - a.top) >> 1;
-    for (int i = 0; i < VIEWPORT_MAX; ++i) {
-        const uint8_t* c = layout.cells[i];
-        Viewport& vp = viewports[i];
-        vp.clip_left = a.left + hw * c[0] + 2;
-        vp.clip_right = a.left + hw * c[2] - 2;
-        vp.clip_top = a.top + hh * c[1] + 2;
-        vp.clip_bottom = a.top + hh * c[3] - 2;
-    }
-    if (viewport_count == 1) {
-        viewports[0].clip_left = a.left;
-        viewports[0].clip_top = a.top;
-        viewports[0].clip_right = a.right;
-        viewports[0].clip_bottom = a.bottom;
-    }
-}
-
 void enter_viewer_screen() {
     ViewerScreen& v = viewer_screen;
     current_viewport = 0;

@@ -4,6 +4,7 @@
 // viewer_screen, viewer/viewer_state.h) from the display's size and loads the menu font.
 #include <cstdint>
 
+#include "viewer/layouts.h"
 #include "viewer/viewer_state.h"
 
 namespace virda {
@@ -12,14 +13,6 @@ namespace virda {
 // lines, the large one otherwise.
 inline constexpr const char* VIEWER_FONTS[2] = {"SYSTEM08.FNT", "SYSTEM16.FNT"};
 inline constexpr const char* FONT_ERROR_TEXT = "Error loading font files.";
-
-// A viewport layout: four cells (x0, y0, x1, y1) in half-widths and half-heights of the
-// drawing area; a cell without a viewport is all zero.
-struct Layout {
-    uint8_t cells[4][4];
-};
-inline constexpr Layout LAYOUT_WHOLE_AREA = {
-    {{0, 0, 2, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}};
 
 // Graphics on, the layout values, the menu bar with its four labels, the framed drawing
 // area, layout 1 (one viewport over the whole drawing area) and the pointer hidden; sets
@@ -34,10 +27,6 @@ void leave_viewer_screen();
 // missing or unreadable font file ends the program with FONT_ERROR_TEXT; no memory for the
 // image, with the out-of-memory ending.
 void load_viewer_font(int index);
-
-// Sets the four viewport rectangles from a layout's cells over drawing_area, 2 pixels
-// inside each cell; with viewport_count 1, viewport 0 gets the drawing area itself.
-void apply_layout(const Layout& layout);
 
 // The drawing port made current (after the menu bar or a pop-up).
 void set_drawing_port();

@@ -1,5 +1,7 @@
 #include "viewer/viewer_state.h"
 
+#include "viewer/block_display.h"
+#include "viewer/layer_states.h"
 #include "viewer/slide.h"
 #include "viewer/viewing_loop.h"
 
@@ -20,6 +22,8 @@ void reset_viewer() {
     viewer_screen.files_box = nullptr;
     reset_viewing_loop();
     reset_slide();
+    drop_all_layer_states();
+    reset_block_display();
 }
 
 }  // namespace virda

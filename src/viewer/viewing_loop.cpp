@@ -21,8 +21,11 @@
 #include "platform/key_codes.h"
 #include "services/messages.h"
 #include "services/shell_state.h"
+#include "viewer/block_display.h"
 #include "viewer/crosshair.h"
 #include "viewer/frames.h"
+#include "viewer/layer_states.h"
+#include "viewer/layouts.h"
 #include "viewer/menu_bar.h"
 #include "viewer/pointer.h"
 #include "viewer/slide.h"
@@ -269,10 +272,15 @@ struct Tracker {
         const bool forward = key == COMMAND_NEXT_FILE;
         key = 0;  // also for a viewport showing nothing: the command must not end the loop
         Viewport& vp = viewport_now();
+        if (mode == MODE_BLOCK && vp.content != CONTENT_NONE) {
+            crosshair_hide();
+            step_block(forward);
+            return;
+        }
         // The step goes from the viewport's file name, whether or not that file could be
         // drawn; only a viewport that never had a file has nothing to step from.
         if (vp.file_name[0] == '\0' || vp.file_name[0] == '*' || mode == MODE_BLOCK) {
-            beep();  // block browsing comes with the block list
+            beep();
             return;
         }
         char name[VIEWPORT_NAME_SIZE];
@@ -313,14 +321,18 @@ struct Tracker {
             const Viewport& old = viewport_now();
             const bool same_file = std::strcmp(old.file_name, viewports[found].file_name) == 0 &&
                                    std::strcmp(old.directory, viewports[found].directory) == 0;
+            const bool old_drawing = old.content == CONTENT_DRAWING;
+            const uint16_t from = current_viewport;
             current_viewport = static_cast<uint16_t>(found);
             set_up_view();
+            if (old_drawing) save_layer_states(from);
             if (!same_file) {
                 close_current_file();
                 reopen_current_file();
                 mode = viewport_now().content;
             }
             show_status(false);
+            if (viewport_now().content == CONTENT_DRAWING) restore_layer_states(current_viewport);
         }
         frame_viewport(FRAME_CURRENT);
         reread_rect();
@@ -620,10 +632,12 @@ void load_viewport(int index, const char* name) {
         draw_slide();
         return;
     }
+    drop_layer_states(index);
     if (!open_current_drawing(path, 1)) {
         clear_current_viewport();
         return;
     }
+    save_layer_states(index);
     // The plan view above was fitted before this drawing's extents were known: fit again
     // with them, in the direction the drawing gave (or plan).
     fit_current(vp.view_direction.x, vp.view_direction.y, vp.view_direction.z);
@@ -634,6 +648,8 @@ void load_viewport(int index, const char* name) {
 
 void redraw_all_viewports() {
     const uint16_t current = current_viewport;
+    if (viewport_now().content == CONTENT_DRAWING && drawing.drawing_file)
+        save_layer_states(current);
     close_current_file();
     char path[VIEWER_PATH_SIZE];
     for (int i = 0; i < viewport_count; ++i) {
@@ -643,6 +659,7 @@ void redraw_all_viewports() {
         set_up_view();
         const int8_t content = viewport_now().content;
         if (content == CONTENT_DRAWING && current_path(path) && open_current_drawing(path, 0)) {
+            restore_layer_states(i);
             draw_viewport_drawing();
             close_drawing();
         } else if (content == CONTENT_SLIDE && current_path(path) &&
@@ -655,6 +672,7 @@ void redraw_all_viewports() {
     current_viewport = current;
     set_up_view();
     reopen_current_file();
+    if (viewport_now().content == CONTENT_DRAWING) restore_layer_states(current);
     frame_viewport(FRAME_CURRENT);
 }
 
@@ -682,6 +700,7 @@ void view_files(const char (*names)[dos::NAME_SIZE], int count) {
     if (count < 1) return;
     if (count > VIEWPORT_MAX) count = VIEWPORT_MAX;
     enter_viewer_screen();
+    drop_all_layer_states();
     viewport_count = 1;
     apply_layout(LAYOUT_WHOLE_AREA);
     char directory[VIEWPORT_DIRECTORY_SIZE];
@@ -690,8 +709,7 @@ void view_files(const char (*names)[dos::NAME_SIZE], int count) {
         set_viewport_file(vp, names[0]);
         std::snprintf(vp.directory, sizeof vp.directory, "%s", directory);
     }
-    // With several files the layout pop-up chooses viewport_count (it comes with the
-    // layouts); until then they share one viewport, the first file shown.
+    if (count > 1) select_layout(true);
     for (int i = 1; i < viewport_count; ++i) {
         load_viewport(i, names[i % count]);
         close_current_file();
@@ -702,6 +720,8 @@ void view_files(const char (*names)[dos::NAME_SIZE], int count) {
     view_until_exit();
     close_current_file();
     platform::shown_file(nullptr);
+    drop_all_layer_states();
+    reset_block_display();
     frame_viewport(FRAME_NORMAL);
     leave_viewer_screen();
 }

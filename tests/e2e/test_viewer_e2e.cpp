@@ -165,14 +165,18 @@ TEST(Viewer, RefusalsMenusAndThePlotMessage) {
 
 // Found in review: a pick ended the tracking of the item under the pointer before the move
 // and counted for that item. Mouse + Click come in one poll: the move onto "Layers" and the
-// pick there must give Layers (refused with a beep for now), not Camera (tracked, the first).
+// pick there must give the Layers list, not Camera (tracked, the first).
 TEST(Viewer, MoveOntoAnotherPullDownItemAndClickActsOnThatItem) {
     Viewer v;
-    const RunResult r = v.run("Shot(start) O " + pick(LAYERS_ITEM) + "Shot(after) Esc");
-    expect_clean_end(r);  // Camera would be waiting in its box, and Esc would only close it
-    EXPECT_EQ(beeps(r), 1);
-    // No Camera box: the middle third of the drawing is as before.
-    EXPECT_EQ(area(v.shot("after"), 330, 255, 424, 295), area(v.shot("start"), 330, 255, 424, 295));
+    const RunResult r =
+        v.run("Shot(start) O " + pick(LAYERS_ITEM) + "Shot(after) Esc Shot(closed) Down Esc");
+    expect_clean_end(r);
+    EXPECT_EQ(beeps(r), 0);
+    // The list's highlight bar, blue across its first row, where Camera has none.
+    const auto after = v.shot("after");
+    EXPECT_EQ(after.pixels[static_cast<size_t>(122) * 640 + 380], 1);
+    EXPECT_EQ(area(v.shot("closed"), 330, 255, 424, 295),
+              area(v.shot("start"), 330, 255, 424, 295));
 }
 
 // From a pull-down item straight into the bar over another entry: the old pull-down closes

@@ -44,7 +44,7 @@ TEST_F(Menus, CommandsThatLeaveTheBar) {
         {"Camera with nothing shown", 112, -1, CONTENT_NONE, 1, false, 0},
         {"Blocks while a block is shown", 122, 2, CONTENT_DRAWING, 0, false, 1},
         {"Layers of a slide", 132, 0, CONTENT_SLIDE, 1, false, 0},
-        {"Vports", 162, 1, CONTENT_DRAWING, 1, false, 0},
+        {"Vports while a block is shown", 162, 2, CONTENT_DRAWING, 1, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
