@@ -2,6 +2,7 @@
 // the dates and the editing time of the current drawing, and the ways the box closes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "support/run_checks.h"
 #include "support/run_program.h"
 #include "support/screen_text.h"
+#include "support/slide_writer.h"
 
 namespace virda::test {
 namespace {
@@ -190,6 +192,26 @@ TEST(InfoBox, ShowsTheDrawingsDatesAndClosesOnAnyKeyAsOnExit) {
             EXPECT_EQ(area(m.shot("after"), 2, 20, 637, 477), before);
             EXPECT_NE(area(box, 2, 20, 637, 477), before);
         }
+    }
+}
+
+// A slide has no dates: the box names its directory and shows the labels, but no values.
+TEST(InfoBox, ASlideShowsItsDirectoryAndNoDates) {
+    InfoMachine m;
+    SlideWriter slide;
+    slide.vector(0, 0, 639, 479).end();
+    const std::string file = m.put("SLIDES", "ONE.SLD", slide.build());
+    for (const Program& p : PROGRAMS) {
+        SCOPED_TRACE(p.adi ? "virdaadi" : "virda");
+        expect_clean_end(m.run(p, file, "I Shot(box) Esc Esc"));
+        const auto box = m.shot("box");
+        const TextPlace path = find(box, p, VALUE_INK, "C:\\SLIDES  ");
+        const TextPlace created = find(box, p, LABEL_INK, "DATE CREATED");
+        ASSERT_TRUE(path.found());
+        ASSERT_TRUE(created.found());
+        // Below the directory's line nothing is written in the values' colour.
+        const auto below = area(box, 1, path.baseline + 4, 500, 130);
+        EXPECT_EQ(std::count(below.begin(), below.end(), VALUE_INK), 0);
     }
 }
 
