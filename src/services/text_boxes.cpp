@@ -13,8 +13,9 @@ namespace {
 
 constexpr int BOX_TOP = 7;
 constexpr int BOX_ATTRIBUTE = 0x34;
-constexpr int MAX_BOX_WIDTH = 72, MAX_BOX_HEIGHT = 4;
-// Enough for the largest box: 73 x 5 cells of two bytes.
+constexpr int MAX_BOX_WIDTH = 72;
+// Enough for the widest box: 73 x 5 cells of two bytes. Narrower boxes may be taller (the
+// file specification box is 32 x 8) as long as their cells fit.
 constexpr int BOX_SAVE_SIZE = 730;
 
 struct BoxState {
@@ -56,7 +57,10 @@ void open_box(int column1, const char* line1, int column2, const char* line2, in
               int width) {
     if (width > MAX_BOX_WIDTH) width = MAX_BOX_WIDTH;
     if (width < 2) width = 2;
-    if (height > MAX_BOX_HEIGHT) height = MAX_BOX_HEIGHT;
+    // The saved cells, rows BOX_TOP to BOX_TOP + height, stay on the screen and in the buffer.
+    int max_height = BOX_SAVE_SIZE / (2 * (width + 1)) - 1;
+    if (max_height > bios::TEXT_ROWS - BOX_TOP) max_height = bios::TEXT_ROWS - BOX_TOP;
+    if (height > max_height) height = max_height;
     if (height < 3) height = 3;
     box.left = box_left(width);
     box.right = box.left + width;

@@ -13,6 +13,7 @@
 #include "viewer/hand_off.h"
 #include "viewer/layouts.h"
 #include "viewer/lists.h"
+#include "viewer/info_box.h"
 #include "viewer/popup.h"
 #include "viewer/viewed_file.h"
 #include "viewer/viewer_events.h"
@@ -188,9 +189,11 @@ After pick(Bar& b, int item) {
             b.redraw = true;
             b.key = COMMAND_LEAVE;
             return After::leave;
-        default:  // the drawing information comes later
-            beep();
-            return After::stay;
+        default:
+            if (!show_drawing_information()) return After::stay;
+            b.redraw = true;  // the viewports were drawn again under the box
+            b.key = COMMAND_LEAVE;
+            return After::leave;
     }
 }
 

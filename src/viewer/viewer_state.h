@@ -34,6 +34,7 @@ struct ViewerScreen {
     // 1 while a pull-down or a list is open (97 and 98: a page up or down was asked for).
     uint8_t list_mode = 0;
     bool viewport_maximized = false;
+    bool keys_close = false;  // the information box is up: every key closes it
 
     Port menu_port{PORT_MENU};
     Port drawing_port{PORT_DRAWING};

@@ -411,6 +411,10 @@ void translate_viewer_key(int16_t& x, int16_t& y, int16_t& event, int16_t& key, 
     const int left = origin_x() + v.drawing_area.left;
     const int right = origin_x() + v.drawing_area.right;
     const int bottom = origin_y() + v.drawing_area.bottom;
+    if (v.keys_close) {
+        key = COMMAND_LEAVE;
+        return;
+    }
     switch (code) {
         case KEY_ESC:
             key = COMMAND_LEAVE;

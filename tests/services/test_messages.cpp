@@ -63,20 +63,31 @@ TEST_F(Messages, BoxAttributesWhileOpen) {
     EXPECT_EQ(con::current_attribute(), 0x0F);
 }
 
-TEST_F(Messages, WidestBoxRestoresExactlyItsCells) {
-    for (int r = 0; r < bios::TEXT_ROWS; ++r)
-        for (int col = 0; col < bios::TEXT_COLUMNS; ++col)
-            bios::text_screen().cells[r][col] =
-                static_cast<uint16_t>(0x0700 | ('a' + (r + col) % 26));
-    bios::TextScreen before = bios::text_screen();
-    open_box(3, "Copy TAGGED FILES", 5, "To:", 4, 72);
-    // Columns 4-76 from row 7 are covered; the cells beside stay.
-    EXPECT_EQ(bios::text_screen().cells[6][3] & 0xFF, 0xC9);
-    EXPECT_EQ(bios::text_screen().cells[6][75] & 0xFF, 0xBB);
-    EXPECT_EQ(bios::text_screen().cells[6][2], before.cells[6][2]);
-    EXPECT_EQ(bios::text_screen().cells[6][76], before.cells[6][76]);
-    close_box(72, 4);
-    EXPECT_EQ(std::memcmp(before.cells, bios::text_screen().cells, sizeof before.cells), 0);
+// The widest box, and the tallest one the file manager opens (the file specification box).
+TEST_F(Messages, WidestAndTallestBoxesRestoreExactlyTheirCells) {
+    const struct { int width, height; } cases[] = {{72, 4}, {32, 8}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.width);
+        for (int r = 0; r < bios::TEXT_ROWS; ++r)
+            for (int col = 0; col < bios::TEXT_COLUMNS; ++col)
+                bios::text_screen().cells[r][col] =
+                    static_cast<uint16_t>(0x0700 | ('a' + (r + col) % 26));
+        bios::TextScreen before = bios::text_screen();
+        open_box(3, "Copy TAGGED FILES", 5, "To:", k.height, k.width);
+        // Columns (80 - width) / 2 to that + width from row 7 are covered; the cells beside
+        // stay.
+        const int left = (80 - k.width) / 2 - 1, right = left + k.width, bottom = 6 + k.height - 1;
+        const auto& cells = bios::text_screen().cells;
+        EXPECT_EQ(cells[6][left] & 0xFF, 0xC9);
+        EXPECT_EQ(cells[6][right] & 0xFF, 0xBB);
+        EXPECT_EQ(cells[bottom][left] & 0xFF, 0xC8);
+        EXPECT_EQ(cells[bottom][right] & 0xFF, 0xBC);
+        EXPECT_EQ(cells[bottom - 1][right] & 0xFF, 0xBA);
+        EXPECT_EQ(cells[6][left - 1], before.cells[6][left - 1]);
+        EXPECT_EQ(cells[6][right + 1], before.cells[6][right + 1]);
+        close_box(k.width, k.height);
+        EXPECT_EQ(std::memcmp(before.cells, bios::text_screen().cells, sizeof before.cells), 0);
+    }
 }
 
 TEST_F(Messages, AskYesAcceptsOnlyY) {
