@@ -6,6 +6,7 @@
 
 #include "catalogue/catalogue.h"
 #include "config/device_config.h"
+#include "config/pointer.h"
 #include "display/display_ops.h"
 #include "display/display_state.h"
 #include "dwg/colours.h"
@@ -24,7 +25,6 @@
 #include "viewer/crosshair.h"
 #include "viewer/frames.h"
 #include "viewer/menu_bar.h"
-#include "viewer/pointer.h"
 #include "viewer/slide.h"
 #include "viewer/viewer_screen.h"
 #include "viewer/viewer_state.h"

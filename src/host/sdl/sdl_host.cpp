@@ -355,6 +355,9 @@ void SdlHost::handle(const SDL_Event& e) {
                 host_pointer_x_ = x, host_pointer_y_ = y;
                 kit::host_mouse_moved_to(x, y);
                 if (kit::pointer_visible()) dirty_ = true;
+            } else {
+                // On the text screen the file manager reads the mouse as motion, not as a place.
+                kit::host_mouse_moved_by(e.motion.xrel, e.motion.yrel);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
