@@ -323,7 +323,6 @@ void wait_key_or_pointer(uint16_t& key, bool at_file_level) {
         if (!previewed && !at_file_level && pointer_state.idle_preview) {
             previewed = true;
             pointer_state.idle_preview();
-            continue;
         }
         bios::idle();
     }
