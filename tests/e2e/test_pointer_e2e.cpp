@@ -216,5 +216,39 @@ TEST(PointerE2E, TheMouseMovesTheFileCursorAndIsCentredAgain) {
     EXPECT_EQ(m.cursor_row("two"), 3);
 }
 
+TEST(PointerE2E, TheMenusPointerChoicesAreStartedAtTheNextStart) {
+    TestTablet tablet;
+    if (tablet.device().empty()) GTEST_SKIP() << "no pty can be made here";
+    struct Case {
+        const char* menu_keys;
+        std::map<std::string, std::string> env;
+        int status;
+        const char* message;  // null: a clean start and end
+    };
+    const Case cases[] = {
+        {"I Down Enter S",
+         {{"VIRDA_RESIDENT", "none"}},
+         1,
+         "ADI digitizer driver not found at interrupt 0x79"},
+        {"I Down Enter S", {{"VIRDA_RESIDENT", "adi-digitizer@79"}}, 0, nullptr},
+        {"I End Enter S", {{"VIRDA_COM2", tablet.device()}}, 0, nullptr},
+        {"I End Enter S", {}, 1, "Error initializing tablet.  Check connections."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.menu_keys + (" " + (k.env.empty() ? "" : k.env.begin()->second)));
+        Devices m(0);
+        EXPECT_EQ(m.run(k.menu_keys, {}, {"/RECONFIG"}).status, 9);
+        const int opened = tablet.opened();
+        const RunResult r = m.run("X Enter", k.env);
+        EXPECT_EQ(r.status, k.status) << r.err;
+        if (k.message) {
+            EXPECT_NE(r.out.find(k.message), std::string::npos) << r.out;
+        }
+        if (k.env.count("VIRDA_COM2")) {
+            EXPECT_EQ(tablet.opened(), opened + 1);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace virda::test
