@@ -121,6 +121,13 @@ void pointer_clamp(int16_t& x, int16_t& y) {
     }
 }
 
+void pointer_idle() {
+    if (config_state.device.pointer_kind == POINTER_MOUSE)
+        bios::idle();
+    else
+        bios::idle_for(POINTER_DEVICE_IDLE_MS);
+}
+
 void wait_pointer_released() {
     if (config_state.device.pointer_kind != POINTER_MOUSE) return;
     for (;;) {
@@ -324,7 +331,7 @@ void wait_key_or_pointer(uint16_t& key, bool at_file_level) {
             previewed = true;
             pointer_state.idle_preview();
         }
-        bios::idle();
+        pointer_idle();
     }
     if (kind == POINTER_MOUSE)
         display_ops.scale_mouse(24, 16);

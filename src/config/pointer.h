@@ -53,6 +53,11 @@ void pointer_set_divisors(uint16_t dx, uint16_t dy);
 // where the viewer's menu bar is.
 void pointer_clamp(int16_t& x, int16_t& y);
 
+// A poll found nothing: idle. With a digitizer or a tablet, which the host does not wake us
+// for, the wait is short, so the cursor keeps up with them.
+void pointer_idle();
+constexpr int POINTER_DEVICE_IDLE_MS = 20;
+
 // With the mouse: waits (idling) until no button is held, so one press gives one event.
 void wait_pointer_released();
 

@@ -11,8 +11,8 @@
 namespace virda::adi_digitizer {
 namespace {
 
-constexpr int UNITS_PER_PIXEL = 10;
-constexpr int Y_ORIGIN = 3000;  // device y = (Y_ORIGIN - screen y) * units: y counts upwards
+constexpr long UNITS_PER_PIXEL = 10;
+constexpr long ORIGIN = 30000;  // the puck starts in the middle of the 16-bit range
 
 struct DriverState {
     bool scripted = false;
@@ -21,7 +21,8 @@ struct DriverState {
     uint16_t open_answer = 1;
     int opens = 0, closes = 0, polls = 0;
     // Following the mouse: what was last reported.
-    int last_x = -1, last_y = -1, last_buttons = 0;
+    long last_x = -1, last_y = -1;
+    int last_buttons = 0;
 };
 
 DriverState& driver() {
@@ -101,15 +102,17 @@ std::string read_settings(const std::string& text, Settings* s) {
     return "";
 }
 
+// The puck moves with the user's motion of the mouse, not with the kit's pointer, which the
+// program itself moves to where it shows the cursor.
 Report follow_mouse(DriverState& d) {
-    int x = 0, y = 0;
-    kit::pointer_position(&x, &y);
+    long x = 0, y = 0;
+    kit::host_mouse_motion(&x, &y);
     int16_t buttons = 0;
     kit::read_mouse(nullptr, nullptr, &buttons);
     const int pressed = buttons & ~d.last_buttons;
     d.last_buttons = buttons;
-    const uint16_t bx = static_cast<uint16_t>(x * UNITS_PER_PIXEL);
-    const uint16_t cx = static_cast<uint16_t>((Y_ORIGIN - y) * UNITS_PER_PIXEL);
+    const uint16_t bx = static_cast<uint16_t>(ORIGIN + x * UNITS_PER_PIXEL);
+    const uint16_t cx = static_cast<uint16_t>(ORIGIN - y * UNITS_PER_PIXEL);
     if (pressed & kit::MOUSE_PICK) return Report{3, bx, cx, 0};
     if (pressed & kit::MOUSE_SECOND) return Report{4, 0, 0, 0};
     if (x == d.last_x && y == d.last_y) return Report{0, 0, 0, 0};

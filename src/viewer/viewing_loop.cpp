@@ -503,7 +503,7 @@ void read_viewer_event(int16_t& x, int16_t& y, int16_t& event, int16_t& key, boo
             shell.break_requested = 0;
         }
         if (event != EVENT_NONE || key != 0 || brk) break;
-        bios::idle();
+        pointer_idle();
     }
     if (bios::key_waiting()) bios::flush_keyboard();
     if (event == EVENT_PICK || event == EVENT_SECOND) wait_pointer_released();

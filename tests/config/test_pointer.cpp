@@ -146,6 +146,33 @@ TEST_F(Pointer, EmulatedDigitizerReadsAScriptFile) {
     EXPECT_EQ(event, EVENT_NONE);
 }
 
+// Without a script the emulated digitizer is moved by the user's mouse: the program's own
+// moves of the kit's pointer (to where it shows the cursor) are not motion of the puck.
+TEST_F(Pointer, EmulatedDigitizerFollowsTheUsersMouse) {
+    irq::install_residents("adi-digitizer@79");
+    config_state.device.pointer_kind = POINTER_DIGITIZER;
+    display_ops.start_mouse(0);
+    int16_t x = 0, y = 0, event = EVENT_NONE;
+    pointer_poll(x, y, event, false);  // takes the puck's place
+    x = y = 100;
+    int kx = 0, ky = 0;
+    kit::pointer_position(&kx, &ky);
+    kit::host_mouse_moved_to(kx + 5, ky + 3);
+    pointer_poll(x, y, event, false);
+    EXPECT_EQ(event, EVENT_MOVED);
+    EXPECT_EQ(x, 105);
+    EXPECT_EQ(y, 103);  // the mouse down, the screen's y down
+    display_ops.move_pointer(300, 20);
+    pointer_poll(x, y, event, false);
+    EXPECT_EQ(event, EVENT_NONE);
+    EXPECT_EQ(x, 105);
+    kit::host_mouse_click(kit::MOUSE_PICK);
+    pointer_poll(x, y, event, false);
+    EXPECT_EQ(event, EVENT_PICK);
+    pointer_poll(x, y, event, false);
+    EXPECT_EQ(event, EVENT_NONE);
+}
+
 class Tablet : public Pointer {
   protected:
     TestTablet tablet;
