@@ -25,6 +25,11 @@ constexpr const char* TABLET_FAILED = "Error initializing tablet.  Check connect
 // first byte forever; after this many time-outs' worth the poll gives up.
 constexpr int TABLET_FIRST_BYTE_LIMIT = 8;
 
+int64_t now_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 int16_t narrow(long v) {
     return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
 }
@@ -96,15 +101,16 @@ void pointer_poll(int16_t& x, int16_t& y, int16_t& event, bool clamp) {
     switch (config_state.device.pointer_kind) {
         case POINTER_DIGITIZER:
             digitizer_poll(x, y, event, clamp);
-            return;
+            break;
         case POINTER_TABLET_COM1:
         case POINTER_TABLET_COM2:
             tablet_poll(x, y, event, clamp);
-            return;
+            break;
         default:
             mouse_poll(x, y, event);
             return;
     }
+    if (event != EVENT_NONE) pointer_state.device_active_ms = now_ms();
 }
 
 void pointer_clamp(int16_t& x, int16_t& y) {
@@ -122,10 +128,11 @@ void pointer_clamp(int16_t& x, int16_t& y) {
 }
 
 void pointer_idle() {
-    if (config_state.device.pointer_kind == POINTER_MOUSE)
-        bios::idle();
-    else
+    if (config_state.device.pointer_kind != POINTER_MOUSE &&
+        now_ms() - pointer_state.device_active_ms < POINTER_DEVICE_BUSY_MS)
         bios::idle_for(POINTER_DEVICE_IDLE_MS);
+    else
+        bios::idle();
 }
 
 void wait_pointer_released() {

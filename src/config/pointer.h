@@ -36,6 +36,8 @@ struct PointerState {
     Rect screen_area{0, 0, 639, 479};
     // The directory tree screen is up: x may go left of the area.
     bool tree_screen_up = false;
+    // When the digitizer or the tablet last reported an event (steady clock, milliseconds).
+    int64_t device_active_ms = -1000000;
     // The file manager's idle preview at the directory level (installed by the file manager).
     void (*idle_preview)() = nullptr;
 };
@@ -53,10 +55,11 @@ void pointer_set_divisors(uint16_t dx, uint16_t dy);
 // where the viewer's menu bar is.
 void pointer_clamp(int16_t& x, int16_t& y);
 
-// A poll found nothing: idle. With a digitizer or a tablet, which the host does not wake us
-// for, the wait is short, so the cursor keeps up with them.
+// A poll found nothing: idle. A digitizer or a tablet does not wake the host, so while one
+// is in use (it reported something in the last second) the wait is short and the cursor
+// keeps up with it; at rest the program idles as long as with the mouse.
 void pointer_idle();
-constexpr int POINTER_DEVICE_IDLE_MS = 20;
+constexpr int POINTER_DEVICE_IDLE_MS = 20, POINTER_DEVICE_BUSY_MS = 1000;
 
 // With the mouse: waits (idling) until no button is held, so one press gives one event.
 void wait_pointer_released();
