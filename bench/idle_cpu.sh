@@ -3,24 +3,28 @@
 # (SDL's dummy video driver, or a virtual X server with "xvfb"), left alone for a few
 # seconds, its CPU time read from /proc/PID/stat, then ended with SIGTERM.
 #
-#   idle_cpu.sh PROGRAM [DRAWING] [SECONDS] [dummy|xvfb]
+#   idle_cpu.sh PROGRAM [DRAWING] [SECONDS] [dummy|xvfb] [mouse|digitizer|tablet]
 #
 # With a drawing the program opens it in the viewer; with "-" (or "") it waits in the file
-# manager's directory level (on an empty drive).
+# manager's directory level (on an empty drive). The pointing device is the kit's mouse, our
+# emulated ADI digitizer, or a tablet at rest on COM1: a pty answered by the program that
+# IDLE_TABLET names (bench/idle_tablet, built beside the benchmarks).
 # Prints one line: where it sat, the seconds measured, CPU seconds and CPU % of wall time.
 set -u
 
-program=${1:?usage: idle_cpu.sh PROGRAM [DRAWING] [SECONDS] [dummy|xvfb]}
+program=${1:?usage: idle_cpu.sh PROGRAM [DRAWING] [SECONDS] [dummy|xvfb] [mouse|digitizer|tablet]}
 program=$(realpath "$program") || exit 1
 drawing=${2:-}
 [ "$drawing" = "-" ] && drawing=""
 seconds=${3:-5}
 driver=${4:-dummy}
+pointer=${5:-mouse}
 settle=1.5  # start-up and the first picture are not idling
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/virda-idle.XXXXXX")
 pid=""
 wrapper=""
+tablet_pid=""
 cleanup() {
     # Only the processes this script started.
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
@@ -32,13 +36,27 @@ cleanup() {
         kill -0 "$pid" 2>/dev/null && { echo "idle_cpu: no exit after SIGTERM, killing $pid" >&2; kill -KILL "$pid" 2>/dev/null; }
     fi
     if [ -n "$wrapper" ]; then wait "$wrapper" 2>/dev/null; fi
+    if [ -n "$tablet_pid" ]; then
+        exec 7>&-
+        wait "$tablet_pid" 2>/dev/null
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 mkdir -p "$work/c" "$work/home"
 # The default settings, so the program starts instead of entering its configuration menu.
-printf '\000\000\002\000\000\000\000\000\000\000\000\000\001\172\000\167\200\000\000\001\000' \
+# The default settings, with the pointer kind at offset 6.
+case "$pointer" in
+mouse) kind='\000' ;;
+digitizer) kind='\001' ;;
+tablet) kind='\002' ;;
+*)
+    echo "idle_cpu: the pointer is mouse, digitizer or tablet" >&2
+    exit 2
+    ;;
+esac
+printf "\\000\\000\\002\\000\\000\\000${kind}\\000\\000\\000\\000\\000\\001\\172\\000\\167\\200\\000\\000\\001\\000" \
     > "$work/home/VIRDADEV.CFG"
 args=()
 where="file manager"
@@ -49,6 +67,21 @@ if [ -n "$drawing" ]; then
 fi
 
 export VIRDA_HOST=sdl VIRDA_DRIVES="C=$work/c" VIRDA_HOME="$work/home" VIRDA_RESIDENT=none
+where="$where, $pointer"
+if [ "$pointer" = digitizer ]; then
+    export VIRDA_RESIDENT=adi-digitizer@79
+elif [ "$pointer" = tablet ]; then
+    [ -x "${IDLE_TABLET:-}" ] || { echo "idle_cpu: IDLE_TABLET names no tablet program" >&2; exit 1; }
+    # The tablet runs until its standard input (our descriptor 7) closes.
+    mkfifo "$work/tablet-in"
+    "$IDLE_TABLET" < "$work/tablet-in" > "$work/tablet-out" 2> /dev/null &
+    tablet_pid=$!
+    exec 7> "$work/tablet-in"
+    for _ in $(seq 50); do [ -s "$work/tablet-out" ] && break; sleep 0.1; done
+    VIRDA_COM1=$(head -n 1 "$work/tablet-out")
+    [ -n "$VIRDA_COM1" ] || { echo "idle_cpu: the tablet did not start" >&2; exit 1; }
+    export VIRDA_COM1
+fi
 export SDL_AUDIODRIVER=dummy
 cd "$work/c" || exit 1
 case "$driver" in

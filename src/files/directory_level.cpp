@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "catalogue/file_ops.h"
+#include "config/pointer.h"
 #include "files/command_keys.h"
 #include "files/command_loops.h"
 #include "files/command_screen.h"
@@ -26,15 +27,19 @@ constexpr int TREE_LEFT = 3, TREE_TOP = 2, TREE_RIGHT = 33, TREE_BOTTOM = 12;
 
 // The files of the directory under the cursor are shown in the file list window while the
 // level waits (not in many-drawings mode, where a directory's files exist only while it is
-// open); with keys already waiting the preview waits too.
+// open); the wait calls this once it finds nothing to do.
+void preview_scan_tail() {
+    if (catalogue.many_drawings || files.previewed == catalogue.scan_tail) return;
+    list_files(first_file(catalogue.scan_tail));
+    files.previewed = catalogue.scan_tail;
+    tree_window();
+}
+
 uint16_t wait_directory_key() {
-    if (!catalogue.many_drawings && files.previewed != catalogue.scan_tail &&
-        !bios::key_waiting()) {
-        list_files(first_file(catalogue.scan_tail));
-        files.previewed = catalogue.scan_tail;
-        tree_window();
-    }
-    return bios::read_key();
+    uint16_t key = 0;
+    pointer_state.idle_preview = preview_scan_tail;
+    wait_key_or_pointer(key, false);
+    return key;
 }
 
 void open_file_level(uint16_t& key, bool& result) {

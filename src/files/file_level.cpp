@@ -2,6 +2,7 @@
 // under it, viewing the cursor file or the tagged ones, and the commands on files.
 #include <cstring>
 
+#include "config/pointer.h"
 #include "files/command_keys.h"
 #include "files/command_loops.h"
 #include "files/command_screen.h"
@@ -146,7 +147,7 @@ void file_level(DirEntry* dir, uint16_t& key_of_caller, bool& keep_running) {
             key = f.pending_key;
             f.pending_key = 0;
         } else {
-            key = bios::read_key();
+            wait_key_or_pointer(key, true);
         }
         int viewed = 0;
         switch (command_of(key)) {

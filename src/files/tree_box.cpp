@@ -7,6 +7,7 @@
 #include <new>
 
 #include "catalogue/catalogue.h"
+#include "config/pointer.h"
 #include "display/display_state.h"
 #include "dwg/drawing.h"
 #include "files/files_state.h"
@@ -14,7 +15,6 @@
 #include "geometry/viewport.h"
 #include "services/messages.h"
 #include "services/shell_state.h"
-#include "viewer/pointer.h"
 #include "viewer/popup.h"
 #include "viewer/viewer_events.h"
 #include "viewer/viewer_screen.h"
@@ -202,6 +202,7 @@ bool directory_tree_screen() {
     }
     select_directory(f.tree_selected);
     display_ops.hide_pointer();
+    pointer_state.tree_screen_up = true;
     const BoxLayout l = layout();
     display_ops.set_port(v.popup_port);
     display_ops.port_size(s16(l.box.right + 1), s16(l.box.bottom + 1));
@@ -296,6 +297,7 @@ bool directory_tree_screen() {
         display_ops.move_pointer(x, y);
         v.list_mode = 1;
     }
+    pointer_state.tree_screen_up = false;
     display_ops.hide_pointer();
     display_ops.set_port(v.popup_port);
     display_ops.raster_op(WriteMode::replace);

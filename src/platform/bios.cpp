@@ -234,6 +234,11 @@ void idle() {
     platform::host().idle();
 }
 
+void idle_for(int max_ms) {
+    irq::deliver_pending_break();
+    platform::host().idle_for(max_ms);
+}
+
 // ---- Machine ------------------------------------------------------------------------------
 
 uint16_t equipment_word() {

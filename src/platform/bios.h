@@ -65,6 +65,9 @@ void set_shift_state(uint8_t state);  // hosts
 // An input loop that found nothing: yield to the host (it waits or feeds the next script
 // token). Every polling loop calls this when a pass found nothing new.
 void idle();
+// The same, waiting at most max_ms for the host's input: for loops that also poll a device
+// the host does not see (the serial tablet, the digitizer).
+void idle_for(int max_ms);
 
 // ---- Machine ------------------------------------------------------------------------------
 

@@ -15,6 +15,12 @@ class Host {
     // process with status 3 when the script is used up. This is what keeps idle loops off
     // the CPU.
     virtual void idle() = 0;
+    // The same, for a loop that has its own device to look at again soon (a tablet or a
+    // digitizer): the window host waits at most max_ms. The headless host is as idle().
+    virtual void idle_for(int max_ms) {
+        (void)max_ms;
+        idle();
+    }
 
     // Work in progress looks for a waiting key (after each entity of a redraw): deliver
     // pending window events without blocking. The headless host does nothing here, so a

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/adi_digitizer.h"
 #include "platform/adi_display.h"
 #include "platform/dos.h"
 #include "platform/setting_items.h"
@@ -134,6 +135,7 @@ std::string number_part(const std::string& item, size_t at) {
 void install_residents(const char* list) {
     if (!list) return;
     adi_driver::register_driver();
+    adi_digitizer::register_driver();
     for (const std::string& item : platform::setting_items(list, ',', true)) {
         size_t at = item.find('@');
         if (at == std::string::npos || at == 0 || at + 1 >= item.size()) continue;
@@ -147,6 +149,7 @@ void install_residents(const char* list) {
         if (!h) continue;
         state.vectors[number] = h;
         if (name == "adi-display") adi_driver::apply_settings(settings_part(item, at));
+        if (name == "adi-digitizer") adi_digitizer::apply_settings(settings_part(item, at));
     }
 }
 
@@ -174,6 +177,9 @@ std::string resident_list_fault(const char* list) {
         const std::string settings = settings_part(item, at);
         if (name == "adi-display") {
             std::string fault = adi_driver::settings_fault(settings);
+            if (!fault.empty()) return "\"" + item + "\": " + fault;
+        } else if (name == "adi-digitizer") {
+            std::string fault = adi_digitizer::settings_fault(settings);
             if (!fault.empty()) return "\"" + item + "\": " + fault;
         } else if (!settings.empty()) {
             return "\"" + item + "\": " + name + " takes no settings";

@@ -12,6 +12,8 @@ constexpr uint16_t KEY_ESC = 0x011B, KEY_ENTER = 0x1C0D, KEY_TAB = 0x0F09, KEY_B
                    KEY_SPACE = 0x3920;
 constexpr uint16_t KEY_CTRL_C = 0x2E03, KEY_CTRL_D = 0x2004, KEY_CTRL_N = 0x310E,
                    KEY_CTRL_P = 0x1910, KEY_CTRL_V = 0x2F16;
+// The view command a pick gives in the file list.
+constexpr uint16_t KEY_SMALL_V = 0x2F76;
 constexpr uint16_t KEY_INS = 0x5200, KEY_DEL = 0x5300, KEY_HOME = 0x4700, KEY_END = 0x4F00,
                    KEY_PGUP = 0x4900, KEY_PGDN = 0x5100, KEY_UP = 0x4800, KEY_DOWN = 0x5000,
                    KEY_LEFT = 0x4B00, KEY_RIGHT = 0x4D00;

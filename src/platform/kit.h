@@ -152,6 +152,9 @@ void host_mouse_click(int buttons);
 // Whether the program has read the buttons since a host last changed them: a host holds a
 // quick press and release until each has been seen once.
 bool host_mouse_seen();
+// The motion the hosts reported since the start, in pixels after the kit's limits: what the
+// user did, whatever the program did with the pointer meanwhile.
+void host_mouse_motion(long* dx, long* dy);
 // The pointer's position without reading the buttons, for a host drawing the pointer.
 void pointer_position(int* x, int* y);
 // Button arguments of the hosts are the kit's bits (MOUSE_PICK, MOUSE_SECOND). The pointer

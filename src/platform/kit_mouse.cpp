@@ -116,17 +116,24 @@ void scale_mouse(int a, int b) {
 }
 
 void host_mouse_moved_to(int x, int y) {
-    mouse().x = x;
-    mouse().y = y;
+    MouseState& m = mouse();
+    const int old_x = m.x, old_y = m.y;
+    m.x = x;
+    m.y = y;
     clamp_position();
+    m.host_motion_x += m.x - old_x;
+    m.host_motion_y += m.y - old_y;
     if (pointer_visible()) note_drawing();
 }
 
 void host_mouse_moved_by(int dx, int dy) {
     MouseState& m = mouse();
+    const int old_x = m.x, old_y = m.y;
     m.x += scaled(dx, &m.remainder_x);
     m.y += scaled(dy, &m.remainder_y);
     clamp_position();
+    m.host_motion_x += m.x - old_x;
+    m.host_motion_y += m.y - old_y;
     if (pointer_visible()) note_drawing();
 }
 
@@ -142,6 +149,11 @@ void host_mouse_click(int buttons) {
     m.click = buttons & (MOUSE_PICK | MOUSE_SECOND);
     m.click_phase = m.click ? 1 : 0;
     if (m.click) m.seen = false;
+}
+
+void host_mouse_motion(long* dx, long* dy) {
+    *dx = mouse().host_motion_x;
+    *dy = mouse().host_motion_y;
 }
 
 bool host_mouse_seen() {

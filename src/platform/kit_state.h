@@ -19,6 +19,8 @@ struct MouseState {
     int click_phase = 0;  // 1: the next read sees it pressed, 2: the one after released
     bool seen = true;     // read_mouse has run since the host last changed the buttons
     int show_level = -1;  // visible at 0; shows stop there, hides go below
+    // All the motion the host reported (not the program's own moves of the pointer).
+    long host_motion_x = 0, host_motion_y = 0;
 };
 
 struct KitState {

@@ -1,6 +1,6 @@
 #pragma once
 // Starting and releasing the configured pointing device at the program's start and end.
-// The polls of the devices belong to pointer input; only their opening is here.
+// The devices' own opening and polls are pointer input's (config/pointer.h).
 
 namespace virda {
 
@@ -10,11 +10,5 @@ void start_pointer_device();
 // At the end of the program: the digitizer is closed unless started from the CAD program
 // ("/ACAD"); otherwise a configured kit mouse device is stopped.
 void release_pointer_device();
-
-// The ADI digitizer at interrupt 0x79: open (fatal when missing or refusing) and close.
-void digitizer_open();
-void digitizer_close();
-
-constexpr int DIGITIZER_INTERRUPT = 0x79;
 
 }  // namespace virda

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "config/pointer.h"
 #include "display/display_state.h"
 #include "dwg/drawing.h"
 #include "dwg/extents.h"
@@ -14,7 +15,6 @@
 #include "platform/key_codes.h"
 #include "platform/program.h"
 #include "services/messages.h"
-#include "viewer/pointer.h"
 #include "viewer/popup.h"
 #include "viewer/slide.h"
 #include "viewer/viewer_events.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "config/pointer.h"
 #include "display/display_ops.h"
 #include "display/display_state.h"
 #include "dwg/drawing.h"
@@ -13,7 +14,6 @@
 #include "platform/program.h"
 #include "services/messages.h"
 #include "viewer/frames.h"
-#include "viewer/pointer.h"
 #include "viewer/popup.h"
 #include "viewer/viewer_events.h"
 #include "viewer/viewer_screen.h"

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "config/pointer.h"
 #include "display/display_ops.h"
 #include "dwg/drawing.h"
 #include "dwg/entity_walk.h"
@@ -11,7 +12,6 @@
 #include "platform/program.h"
 #include "viewer/frames.h"
 #include "viewer/layer_states.h"
-#include "viewer/pointer.h"
 #include "viewer/popup.h"
 #include "viewer/slide.h"
 #include "viewer/viewer_events.h"

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
+#include "config/pointer.h"
 #include "display/display_ops.h"
 #include "dwg/entity_walk.h"
 #include "dwg/extents.h"
 #include "dwg/tables.h"
 #include "geometry/viewport.h"
 #include "viewer/block_display.h"
-#include "viewer/pointer.h"
 #include "viewer/popup.h"
 #include "viewer/viewer_events.h"
 #include "viewer/viewer_screen.h"

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "config/device_config.h"
+#include "config/pointer.h"
 #include "display/display_ops.h"
 #include "display/drawing_screen.h"
 #include "dwg/entity_walk.h"
@@ -69,6 +71,25 @@ void load_viewer_font(int index) {
     if (!display_ops.use_font(v.font_image, got)) fatal_error(FONT_ERROR_TEXT);
 }
 
+namespace {
+
+// The pointer is kept in the drawing area, in screen pixels; a digitizer's or tablet's
+// report from before the viewer is discarded, so the cursor does not start with a jump.
+void set_pointer_area() {
+    const ViewerScreen& v = viewer_screen;
+    const PortState port = display_ops.port_state(v.drawing_port);
+    pointer_state.screen_area = Rect{static_cast<int16_t>(port.origin_x + v.drawing_area.left),
+                                     static_cast<int16_t>(port.origin_y + v.drawing_area.top),
+                                     static_cast<int16_t>(port.origin_x + v.drawing_area.right),
+                                     static_cast<int16_t>(port.origin_y + v.drawing_area.bottom)};
+    if (config_state.device.pointer_kind != POINTER_MOUSE) {
+        int16_t x = 0, y = 0, event = EVENT_NONE;
+        pointer_poll(x, y, event, false);
+    }
+}
+
+}  // namespace
+
 void enter_viewer_screen() {
     ViewerScreen& v = viewer_screen;
     current_viewport = 0;
@@ -87,6 +108,7 @@ void enter_viewer_screen() {
     v.cursor_step = static_cast<int16_t>(x1 / 50);
     display_ops.init_port(v.popup_port);
     open_drawing_area(v.drawing_port, &v.drawing_area, x1, y1, v.menu_bar_height);
+    set_pointer_area();
 
     apply_layout(LAYOUT_WHOLE_AREA);
 

@@ -6,6 +6,7 @@
 
 #include "catalogue/catalogue.h"
 #include "config/device_config.h"
+#include "config/pointer.h"
 #include "display/display_ops.h"
 #include "display/display_state.h"
 #include "dwg/colours.h"
@@ -27,7 +28,6 @@
 #include "viewer/layer_states.h"
 #include "viewer/layouts.h"
 #include "viewer/menu_bar.h"
-#include "viewer/pointer.h"
 #include "viewer/slide.h"
 #include "viewer/viewer_screen.h"
 #include "viewer/viewer_state.h"
@@ -519,7 +519,7 @@ void read_viewer_event(int16_t& x, int16_t& y, int16_t& event, int16_t& key, boo
             shell.break_requested = 0;
         }
         if (event != EVENT_NONE || key != 0 || brk) break;
-        bios::idle();
+        pointer_idle();
     }
     if (bios::key_waiting()) bios::flush_keyboard();
     if (event == EVENT_PICK || event == EVENT_SECOND) wait_pointer_released();

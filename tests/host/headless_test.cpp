@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "platform/bios.h"
 #include "platform/kit.h"
 #include "platform/program.h"
@@ -52,6 +54,21 @@ class Headless : public ::testing::Test {
     HeadlessHost host;
     std::string dir;
 };
+
+// While a Wait lasts the program's waits come back without input, so its loops go on
+// polling their devices; the key after it comes once the time is over.
+TEST_F(Headless, AWaitLetsTheProgramPollUntilItsTimeIsOver) {
+    load("Wait(80) a");
+    const auto start = std::chrono::steady_clock::now();
+    int empty = 0;
+    for (;;) {
+        host.idle();
+        if (!take_keys().empty()) break;
+        ++empty;
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(80));
+    EXPECT_GT(empty, 1);
+}
 
 TEST_F(Headless, EachIdleDeliversOneInputTokenAfterTheOthers) {
     load("Shot(one) Wait(1) a \"bc\" Esc Ctrl-Break");

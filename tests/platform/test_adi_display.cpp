@@ -189,7 +189,8 @@ TEST_F(AdiDriver, SettingsAreCheckedWithTheResidentList) {
         {"adi-display@7A:colour=3", "unknown setting colour"},
         {"adi-display@7A:caps", "key=value"},
         {"adi-display@:caps=1", "hexadecimal number"},
-        {"adi-digitizer@79:caps=1", "takes no settings"},
+        {"adi-digitizer@79:caps=1", "is not open=0|1 or script=PATH"},
+        {"adi-digitizer@79:open=1:script=/no/such/file", "cannot read the script"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);

@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include "host/snapshot.h"
 #include "platform/bios.h"
@@ -48,6 +50,7 @@ int headless_settings_from_environment(HeadlessSettings* out, std::string* error
 
 int HeadlessHost::load(const HeadlessSettings& settings, std::string* error) {
     next_ = text_position_ = 0;
+    waiting_ = false;
     beeps_ = 0;
     snapshot_dir_ = settings.snapshot_dir;
     trace_ = settings.trace;
@@ -70,10 +73,23 @@ void HeadlessHost::idle() {
                 kit::host_mouse_moved_to(t.x, t.y);
                 continue;
             case TokenKind::wait: {
-                ++next_;
-                timespec ts{t.ms / 1000, long(t.ms % 1000) * 1000000L};
-                while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+                // The user does nothing for a while: idle calls return without input until
+                // the time is over, so the program's loops keep polling their devices (a
+                // tablet, a digitizer) as they would while a real user waits.
+                using clock = std::chrono::steady_clock;
+                const auto now = clock::now();
+                if (!waiting_) {
+                    waiting_ = true;
+                    wait_end_ = now + std::chrono::milliseconds(t.ms);
                 }
+                if (now < wait_end_) {
+                    const auto step =
+                        std::min<clock::duration>(wait_end_ - now, std::chrono::milliseconds(10));
+                    std::this_thread::sleep_for(step);
+                }
+                if (clock::now() < wait_end_) return;
+                waiting_ = false;
+                ++next_;
                 continue;
             }
             case TokenKind::key:

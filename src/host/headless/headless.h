@@ -3,6 +3,7 @@
 // Tokens are fed only from idle(): the Shot/Mouse/Wait tokens before the next input token
 // are carried out, then that one input token is delivered. A "text" token delivers one
 // character per idle, so a program that flushes the keyboard between keys loses none.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ class HeadlessHost : public platform::Host {
     std::string snapshot_dir_;
     bool trace_ = false;
     int beeps_ = 0;
+    // The end of the Wait token being carried out; the program keeps polling meanwhile.
+    std::chrono::steady_clock::time_point wait_end_{};
+    bool waiting_ = false;
 };
 
 }  // namespace virda::host

@@ -90,7 +90,8 @@ void audio_callback(void* user, Uint8* stream, int length) {
 class SdlHost : public platform::Host {
   public:
     bool open();
-    void idle() override;
+    void idle() override { idle_for(IDLE_WAIT_MS); }
+    void idle_for(int max_ms) override;
     void pump() override;
     void screen_changed() override { dirty_ = true; }
     void sound(int hz, int ms) override;
@@ -355,6 +356,9 @@ void SdlHost::handle(const SDL_Event& e) {
                 host_pointer_x_ = x, host_pointer_y_ = y;
                 kit::host_mouse_moved_to(x, y);
                 if (kit::pointer_visible()) dirty_ = true;
+            } else {
+                // On the text screen the file manager reads the mouse as motion, not as a place.
+                kit::host_mouse_moved_by(e.motion.xrel, e.motion.yrel);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -366,11 +370,12 @@ void SdlHost::handle(const SDL_Event& e) {
     }
 }
 
-void SdlHost::idle() {
+void SdlHost::idle_for(int max_ms) {
     pause_audio_when_quiet();
     deliver_buttons();
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, button_changes_.empty() ? IDLE_WAIT_MS : BUTTONS_WAIT_MS)) {
+    const int wait = std::min(max_ms, button_changes_.empty() ? IDLE_WAIT_MS : BUTTONS_WAIT_MS);
+    if (SDL_WaitEventTimeout(&e, wait)) {
         handle(e);
         while (SDL_PollEvent(&e)) handle(e);
     }
