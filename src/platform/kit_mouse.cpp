@@ -140,8 +140,15 @@ void host_mouse_moved_by(int dx, int dy) {
 void host_mouse_buttons(int buttons) {
     MouseState& m = mouse();
     const int held = buttons & (MOUSE_PICK | MOUSE_SECOND);
+    // A press released before the program read the mouse is kept as a click for its next
+    // read, as a mouse driver counts presses: a quick click is not lost between two polls.
+    const int released_unseen = m.seen ? 0 : m.held & ~held;
     if (held != m.held) m.seen = false;
     m.held = held;
+    if (released_unseen) {
+        m.click |= released_unseen;
+        m.click_phase = 1;
+    }
 }
 
 void host_mouse_click(int buttons) {

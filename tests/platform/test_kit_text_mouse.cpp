@@ -172,6 +172,25 @@ TEST_F(KitMouse, AHostChangeIsUnseenUntilTheProgramReadsTheButtons) {
     EXPECT_FALSE(kit::host_mouse_seen());
 }
 
+// A press and its release both before the program reads (a quick click on the text screen)
+// still give one read with the button down; a press the program saw gives none.
+TEST_F(KitMouse, APressReleasedBeforeAnyReadIsKeptAsAClick) {
+    kit::start_mouse(0);
+    int16_t b;
+    kit::host_mouse_buttons(kit::MOUSE_PICK);
+    kit::host_mouse_buttons(0);
+    kit::read_mouse(nullptr, nullptr, &b);
+    EXPECT_EQ(b, kit::MOUSE_PICK);
+    kit::read_mouse(nullptr, nullptr, &b);
+    EXPECT_EQ(b, 0);
+    kit::host_mouse_buttons(kit::MOUSE_SECOND);
+    kit::read_mouse(nullptr, nullptr, &b);
+    EXPECT_EQ(b, kit::MOUSE_SECOND);
+    kit::host_mouse_buttons(0);
+    kit::read_mouse(nullptr, nullptr, &b);
+    EXPECT_EQ(b, 0);
+}
+
 TEST_F(KitMouse, HideAndShowNest) {
     kit::start_mouse(0);
     EXPECT_FALSE(kit::pointer_visible());

@@ -184,6 +184,27 @@ TEST(Window, FromTheFileManagerToTheDrawingAndBack) {
     EXPECT_EQ(run.program->exit_status(), 0) << run.err();
 }
 
+// With the mouse on the file list: a quick click of the pick button views the file under the
+// cursor, though the press and the release reach the window between two reads.
+TEST(Window, AQuickClickInTheFileListViewsTheFile) {
+    WindowRun run(DISPLAY_640X480);
+    std::string why;
+    if (!run.start(&why, {})) GTEST_SKIP() << why;
+    if (!XSession::have_xdotool())
+        GTEST_SKIP() << "xdotool is missing (scripts/install-deps installs it)";
+    WindowImage image;
+    Box box;
+    auto command_screen = [](const Box& b) { return b.width() > 1200; };
+    auto drawing = [](const Box& b) { return b.width() > 100 && b.width() < 1100; };
+    ASSERT_TRUE(run.settled(&image, &box, command_screen)) << run.err();
+    WindowGeometry g;
+    ASSERT_TRUE(run.x.geometry(run.window, &g));
+    const std::string middle =
+        std::to_string(g.x + g.width / 2) + " " + std::to_string(g.y + g.height / 2);
+    ASSERT_EQ(run.x.xdotool("key Return sleep 0.5 mousemove " + middle + " sleep 0.5 click 1"), 0);
+    EXPECT_TRUE(run.settled(&image, &box, drawing)) << "the click was lost";
+}
+
 // Without a display the program says so in one line of its own: no complaints of the
 // libraries tried on the way (display protocols, the sound system) before it.
 TEST(Window, NoDisplayIsOneLineOfTheProgramsOwn) {
