@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -20,17 +22,20 @@ char upper(char c) {
 }
 
 // The 11-character form of a name or pattern: base padded to 8, extension to 3, a '*'
-// turning the rest of its field into '?'.
-std::string fcb_form(const std::string& name) {
-    std::string out(11, ' ');
+// turning the rest of its field into '?'. Made without allocating: a search forms every
+// name of its directory.
+using FcbForm = std::array<char, 11>;
+FcbForm fcb_form(std::string_view name) {
+    FcbForm out;
+    out.fill(' ');
     if (name == "." || name == "..") {
-        out.replace(0, name.size(), name);
+        std::copy(name.begin(), name.end(), out.begin());
         return out;
     }
     size_t dot = name.find('.');
-    std::string base = name.substr(0, dot);
-    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-    auto fill = [&](const std::string& part, size_t at, size_t width) {
+    std::string_view base = name.substr(0, dot);
+    std::string_view ext = dot == std::string_view::npos ? "" : name.substr(dot + 1);
+    auto fill = [&](std::string_view part, size_t at, size_t width) {
         for (size_t i = 0; i < part.size() && i < width; ++i) {
             if (part[i] == '*') {
                 for (size_t j = i; j < width; ++j) out[at + j] = '?';
@@ -113,6 +118,20 @@ void assign_dos_names(const std::vector<std::string>& hosts, size_t last,
         dos[i] = make_alias(base, ext, taken, number, &number);
         taken.insert(dos[i]);
     }
+}
+
+// What a host name's DOS names, the name itself when it fits or else any of its aliases, have
+// in common: the first character and the extension (an alias keeps those of its stem). Names
+// of two groups never meet, so a name's DOS name is decided within its group alone. (Past
+// ~9999999 an alias would lose its first character: no directory holds that many names.)
+std::string name_group(const std::string& host) {
+    std::string up, base, ext;
+    if (fits_8_3(host, &up)) {
+        const size_t dot = up.find('.');
+        return up.substr(0, 1) + (dot == std::string::npos ? "" : up.substr(dot));
+    }
+    alias_stem(host, &base, &ext);
+    return base.substr(0, 1) + (ext.empty() ? "" : "." + ext);
 }
 
 // The names of a host directory, "." and ".." left out, with the kind each entry's listing
@@ -244,9 +263,12 @@ bool read_one_name(const std::string& host_dir, const std::string& root,
     classify(host_dir, root, DT_UNKNOWN, out);
     // An upper-case name that fits always keeps itself: nothing else decides it.
     if (fits_8_3(host_name, &out.dos) && out.dos == host_name) return true;
-    std::vector<std::string> hosts;
+    std::vector<std::string> all, hosts;
     std::vector<unsigned char> types;
-    if (!read_names(host_dir, hosts, types)) return false;
+    if (!read_names(host_dir, all, types)) return false;
+    const std::string group = name_group(host_name);
+    for (std::string& h : all)
+        if (name_group(h) == group) hosts.push_back(std::move(h));
     std::sort(hosts.begin(), hosts.end());
     auto at = std::lower_bound(hosts.begin(), hosts.end(), host_name);
     if (at == hosts.end() || *at != host_name) return false;
@@ -263,7 +285,7 @@ const DirName* find_name(const std::vector<DirName>& names, const std::string& d
 }
 
 bool match_pattern(const std::string& pattern, const std::string& name) {
-    std::string p = fcb_form(pattern), n = fcb_form(name);
+    const FcbForm p = fcb_form(pattern), n = fcb_form(name);
     for (size_t i = 0; i < 11; ++i)
         if (p[i] != '?' && p[i] != n[i]) return false;
     return true;

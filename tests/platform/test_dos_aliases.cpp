@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <map>
+#include <random>
+#include <set>
 
 #include "test_dos_fixture.h"
 
@@ -86,6 +88,34 @@ TEST_F(DosTest, AnEntryNamedAloneGetsWhatTheWholeDirectoryGivesIt) {
         EXPECT_EQ(dos::find_host_entry("C:\\", m.host, m.mask, &f), m.err) << m.host;
     EXPECT_EQ(dos::find_host_entry("C:\\NOPE", "A.DWG", 0, &f), dos::ERR_PATH_NOT_FOUND);
     ASSERT_EQ(dos::find_host_entry("C:\\SUBDIR~1", "..", 0x16, &f), dos::ERR_FILE_NOT_FOUND);
+}
+
+// Many names made of few characters, so that they meet in every way: each named alone gets
+// the name the whole listing gives it.
+TEST_F(DosTest, RandomNamesNamedAloneGetTheirListingsNames) {
+    std::mt19937 random(14);
+    const std::string letters = "aAbB~1. _";
+    std::set<std::string> hosts;
+    while (hosts.size() < 400) {
+        std::string name(1 + random() % 11, ' ');
+        for (char& ch : name) ch = letters[random() % letters.size()];
+        if (name != "." && name != ".." && name.find_first_not_of(' ') != std::string::npos)
+            hosts.insert(name);
+    }
+    for (const std::string& h : hosts) write_host(c + "/" + h, "");
+    std::multiset<std::string> listed, alone;
+    dos::FindData f;
+    for (int err = dos::findfirst("C:\\*.*", 0x16, &f); err == dos::OK; err = dos::findnext(&f))
+        listed.insert(f.name);
+    for (const std::string& h : hosts) {
+        ASSERT_EQ(dos::find_host_entry("C:\\", h, 0x16, &f), dos::OK) << h;
+        alone.insert(f.name);
+        // The name found alone is the one the listing reaches this host file by.
+        std::string host;
+        ASSERT_TRUE(dos::to_host_path((std::string("C:\\") + f.name).c_str(), host));
+        EXPECT_EQ(host, fs::canonical(c).string() + "/" + h) << f.name;
+    }
+    EXPECT_EQ(alone, listed);
 }
 
 }  // namespace
