@@ -19,6 +19,13 @@ constexpr uint8_t SCAN_ATTRIBUTES = FILE_ATTRIBUTES | dos::ATTR_DIRECTORY;
 // "C:" and a path that current_path (80 characters) can hold.
 constexpr size_t SCAN_PATH_SIZE = 2 + CURRENT_PATH_SIZE;
 
+// Whether drawings (or slides) are catalogued now: not in many-drawings mode, and only the
+// types the file filter lets through.
+bool takes_files(bool slide) {
+    if (catalogue.many_drawings) return false;
+    return !((catalogue.file_filter == 0 && slide) || (catalogue.file_filter == 1 && !slide));
+}
+
 DirEntry* new_dir() {
     DirEntry* d = new (std::nothrow) DirEntry;
     if (!d) fatal_out_of_memory();
@@ -70,6 +77,7 @@ void scan_level(const char* path, bool no_recursion) {
     // ends this directory's search.
     for (const char* files : {"*.DWG", "*.SLD"}) {
         if (!here) break;
+        if (!takes_files(files[2] == 'S')) continue;  // add_file would take none of them
         if (std::snprintf(pattern, sizeof pattern, "%s/%s", path, files) >=
             static_cast<int>(sizeof pattern))
             return;
@@ -142,9 +150,7 @@ FileEntry* add_file(const dos::FindData& found, DirEntry* dir) {
     } else {
         return nullptr;
     }
-    if (catalogue.many_drawings) return nullptr;
-    if ((catalogue.file_filter == 0 && slide) || (catalogue.file_filter == 1 && !slide))
-        return nullptr;
+    if (!takes_files(slide)) return nullptr;
     const size_t n = static_cast<size_t>(dot - found.name);
     if (n == 0 || n >= FILE_NAME_SIZE) return nullptr;
     FileEntry* e = new (std::nothrow) FileEntry;
