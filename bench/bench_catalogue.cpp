@@ -1,7 +1,9 @@
 // The disk scan into the catalogue, on a generated tree of 10,000 files in 1,000 directories
 // (10 at the top, 9 below each, 10 below each of those), one file in ten a drawing.
 //
-//   bench_catalogue                        the Google Benchmark cases
+//   bench_catalogue                        the Google Benchmark cases (and, in a directory of
+//                                          10,000 long host names like a busy /tmp, one
+//                                          name's DOS name found alone and a whole listing)
 //   bench_catalogue --make-tree DIR        writes the tree into DIR (which must not exist)
 //   bench_catalogue --scan DIR             one whole scan of DIR as drive C:, as a process,
 //                                          for comparison with find on the same tree
@@ -126,6 +128,69 @@ void scan_tree(benchmark::State& state) {
     reset_catalogue();
 }
 BENCHMARK(scan_tree)->Unit(benchmark::kMillisecond);
+
+// A directory like a busy /tmp: 10,000 host names that do not fit 8.3, half of them with
+// the same alias stem, and one drawing. Mounted as C:.
+struct ManyNames {
+    std::string top;
+    ManyNames() {
+        top = (fs::temp_directory_path() / ("virda-bench-names-" + std::to_string(::getpid())))
+                  .string();
+        fs::create_directories(top);
+        char name[64];
+        for (int i = 0; i < 5000; ++i) {
+            std::snprintf(name, sizeof name, "systemd-private-%08x%08x-unit-%05d", i * 2654435761u,
+                          i * 40503u, i);
+            std::ofstream(fs::path(top) / name);
+            std::snprintf(name, sizeof name, "tmp.%010x", i * 2246822519u);
+            std::ofstream(fs::path(top) / name);
+        }
+        std::ofstream(fs::path(top) / "PLAN.DWG") << "x";
+        std::ofstream(fs::path(top) / "zz house plan.dwg") << "x";
+    }
+    ~ManyNames() {
+        std::error_code ec;
+        fs::remove_all(top, ec);
+    }
+};
+
+// The DOS name of one file of the directory, as virda-render asks it: an 8.3 name (arg 0)
+// and a long name that sorts last, whose alias depends on every name before it (arg 1).
+void name_alone_among_many(benchmark::State& state) {
+    static ManyNames dir;
+    if (!mount(dir.top)) {
+        state.SkipWithError("cannot mount the directory");
+        return;
+    }
+    const std::string host = state.range(0) == 0 ? "PLAN.DWG" : "zz house plan.dwg";
+    dos::FindData found;
+    for (auto _ : state) {
+        if (dos::find_host_entry("C:\\", host, 0x21, &found) != dos::OK) {
+            state.SkipWithError("not found");
+            return;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(name_alone_among_many)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The whole directory searched, every alias made.
+void list_many(benchmark::State& state) {
+    static ManyNames dir;
+    if (!mount(dir.top)) {
+        state.SkipWithError("cannot mount the directory");
+        return;
+    }
+    long names = 0;
+    for (auto _ : state) {
+        dos::FindData found;
+        names = 0;
+        for (int rc = dos::findfirst("C:\\*.*", 0x16, &found); rc == 0; rc = dos::findnext(&found))
+            ++names;
+    }
+    state.counters["names"] = double(names);
+}
+BENCHMARK(list_many)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -174,13 +174,7 @@ std::string dos_name_of(const std::filesystem::path& file) {
     const std::filesystem::path want = std::filesystem::canonical(file, ec);
     if (ec) return "";
     dos::FindData fd;
-    for (int r = dos::findfirst("C:\\*.*", 0x21, &fd); r == 0; r = dos::findnext(&fd)) {
-        std::string host;
-        const std::string dos_path = std::string("C:\\") + fd.name;
-        if (!dos::to_host_path(dos_path.c_str(), host)) continue;
-        if (std::filesystem::equivalent(host, want, ec)) return fd.name;
-    }
-    return "";
+    return dos::find_host_entry("C:\\", file.filename().string(), 0x21, &fd) == 0 ? fd.name : "";
 }
 
 bool ends_with_ci(const std::string& s, const char* tail) {

@@ -14,9 +14,17 @@ CatalogueState catalogue;
 
 namespace {
 
-constexpr uint8_t SCAN_ATTRIBUTES = dos::ATTR_HIDDEN | dos::ATTR_SYSTEM | dos::ATTR_DIRECTORY;
+constexpr uint8_t FILE_ATTRIBUTES = dos::ATTR_HIDDEN | dos::ATTR_SYSTEM;
+constexpr uint8_t SCAN_ATTRIBUTES = FILE_ATTRIBUTES | dos::ATTR_DIRECTORY;
 // "C:" and a path that current_path (80 characters) can hold.
 constexpr size_t SCAN_PATH_SIZE = 2 + CURRENT_PATH_SIZE;
+
+// Whether drawings (or slides) are catalogued now: not in many-drawings mode, and only the
+// types the file filter lets through.
+bool takes_files(bool slide) {
+    if (catalogue.many_drawings) return false;
+    return !((catalogue.file_filter == 0 && slide) || (catalogue.file_filter == 1 && !slide));
+}
 
 DirEntry* new_dir() {
     DirEntry* d = new (std::nothrow) DirEntry;
@@ -56,21 +64,33 @@ DirEntry* append_dir(const char* name, int depth) {
 
 namespace {
 
+// A level is searched for the drawings, the slides and the directories, each search asking
+// only for what the catalogue takes: one search of "*.*" would have the size and date of
+// every other file looked up on the host, most of a large tree's entries, for nothing. The
+// three return the entries "*.*" does, in its order; the catalogue comes out the same, as
+// file trees are ordered by name and directories by the order of their search.
 void scan_level(const char* path, bool no_recursion) {
     DirEntry* const here = catalogue.scan_tail;
     char pattern[SCAN_PATH_SIZE + 8];
-    if (std::snprintf(pattern, sizeof pattern, "%s/*.*", path) >= static_cast<int>(sizeof pattern))
-        return;
     dos::FindData found;
     // Any error other than the end of the search (a directory that cannot be read) simply
     // ends this directory's search.
-    for (int rc = dos::findfirst(pattern, SCAN_ATTRIBUTES, &found); rc == 0;
+    for (const char* files : {"*.DWG", "*.SLD"}) {
+        if (!here) break;
+        if (!takes_files(files[2] == 'S')) continue;  // add_file would take none of them
+        if (std::snprintf(pattern, sizeof pattern, "%s/%s", path, files) >=
+            static_cast<int>(sizeof pattern))
+            return;
+        for (int rc = dos::findfirst(pattern, FILE_ATTRIBUTES, &found); rc == 0;
+             rc = dos::findnext(&found))
+            add_file(found, here);
+    }
+    if (no_recursion) return;
+    if (std::snprintf(pattern, sizeof pattern, "%s/*.*", path) >= static_cast<int>(sizeof pattern))
+        return;
+    for (int rc = dos::findfirst(pattern, SCAN_ATTRIBUTES, dos::ATTR_DIRECTORY, &found); rc == 0;
          rc = dos::findnext(&found)) {
-        if (!(found.attrib & dos::ATTR_DIRECTORY)) {
-            if (here) add_file(found, here);
-            continue;
-        }
-        if (no_recursion || found.name[0] == '.') continue;
+        if (found.name[0] == '.') continue;
         char sub[SCAN_PATH_SIZE + 16];
         const int depth = catalogue.scan_depth + 1;
         // The directory's path must fit current_path, and its depth the labels: what does not
@@ -130,9 +150,7 @@ FileEntry* add_file(const dos::FindData& found, DirEntry* dir) {
     } else {
         return nullptr;
     }
-    if (catalogue.many_drawings) return nullptr;
-    if ((catalogue.file_filter == 0 && slide) || (catalogue.file_filter == 1 && !slide))
-        return nullptr;
+    if (!takes_files(slide)) return nullptr;
     const size_t n = static_cast<size_t>(dot - found.name);
     if (n == 0 || n >= FILE_NAME_SIZE) return nullptr;
     FileEntry* e = new (std::nothrow) FileEntry;

@@ -112,7 +112,17 @@ struct FindData {
     char name[NAME_SIZE];  // 8.3, upper case, NUL-terminated
 };
 int findfirst(const char* pattern, uint8_t attributes, FindData* data);
+// The same search keeping only the entries that also have every bit of `required` (as the
+// long-name search's must-match attributes do): a directories-only search asks for
+// ATTR_DIRECTORY in both. The entries come in the order the plain search returns them.
+int findfirst(const char* pattern, uint8_t attributes, uint8_t required, FindData* data);
 int findnext(FindData* data);
+// What a search of DOS directory `dos_dir` with `attributes` returns for the one host entry
+// named `host_name` (its DOS name, which may be an alias), found without naming the rest of
+// the directory: for a tool handed a host file. `reserved` holds no search. ERR_FILE_NOT_FOUND
+// when the search would not return it, ERR_PATH_NOT_FOUND without such a directory.
+int find_host_entry(const char* dos_dir, const std::string& host_name, uint8_t attributes,
+                    FindData* data);
 // While held, every directory's listing is read from the host once and reused by the
 // searches and path lookups that follow: for a scan of a whole tree, which writes nothing
 // meanwhile. Releasing forgets the listings.

@@ -38,10 +38,17 @@ void DosState::reset() {
     for (Drive& d : drives) d = Drive{};
     for (Search& s : searches) s = Search{};
     listings_held = false;
-    held_listings.clear();
-    held_directories.clear();
+    release_held();
     current_drive = 2;
     faults = Faults{};
+}
+
+void DosState::release_held() {
+    held_listings.clear();
+    held_looks.clear();
+    if (held_dir) closedir(held_dir);
+    held_dir = nullptr;
+    held_dir_path.clear();
 }
 
 bool fault_hit(Fault call) {
@@ -61,6 +68,20 @@ bool inside_root(const std::string& real, const std::string& root) {
                             real[root.size()] == '/');
 }
 
+bool look_at(const std::string& host, struct stat* st) {
+    DosState& s = state();
+    if (!s.listings_held) return ::stat(host.c_str(), st) == 0;
+    auto [it, fresh] = s.held_looks.try_emplace(host);
+    if (fresh) it->second.found = ::stat(host.c_str(), &it->second.st) == 0;
+    *st = it->second.st;
+    return it->second.found;
+}
+
+void remember_look(const std::string& host, const struct stat& st) {
+    DosState& s = state();
+    if (s.listings_held) s.held_looks[host] = DosState::Look{true, st};
+}
+
 namespace {
 
 bool is_separator(char c) {
@@ -68,15 +89,8 @@ bool is_separator(char c) {
 }
 
 bool is_directory(const std::string& host) {
-    DosState& s = state();
-    if (s.listings_held) {
-        if (auto it = s.held_directories.find(host); it != s.held_directories.end())
-            return it->second;
-    }
     struct stat st;
-    const bool directory = ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    if (s.listings_held) s.held_directories.emplace(host, directory);
-    return directory;
+    return look_at(host, &st) && S_ISDIR(st.st_mode);
 }
 
 bool make_directories(const std::string& path) {
@@ -129,9 +143,9 @@ const char* const SEEDED_FILES[] = {"VIRDA.DEV", "SYSTEM08.FNT", "SYSTEM16.FNT"}
 void seed_home(const std::string& home, const std::string& data_dir) {
     if (data_dir.empty()) return;
     for (const char* name : SEEDED_FILES) {
-        std::vector<DirName> names;
-        list_directory(home, home, names);
-        if (find_name(names, name)) continue;
+        std::vector<DirName> storage;
+        const std::vector<DirName>* names = list_directory(home, home, storage);
+        if (names && find_name(*names, name)) continue;
         std::string from = data_dir + "/" + name;
         struct stat st;
         if (::stat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
@@ -226,11 +240,12 @@ int resolve(const char* dos_path, PathUse use, Resolved& out) {
         out.exists = true;
         return OK;
     }
-    std::vector<DirName> names;
+    std::vector<DirName> storage;
     for (size_t i = 0; i < out.parts.size(); ++i) {
         bool last = i + 1 == out.parts.size();
-        if (!list_directory(host, d.root, names)) return ERR_PATH_NOT_FOUND;
-        const DirName* entry = find_name(names, out.parts[i]);
+        const std::vector<DirName>* names = list_directory(host, d.root, storage);
+        if (!names) return ERR_PATH_NOT_FOUND;
+        const DirName* entry = find_name(*names, out.parts[i]);
         if (!last) {
             if (!entry || entry->outside) return ERR_PATH_NOT_FOUND;
             host += "/" + entry->host;

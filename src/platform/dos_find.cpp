@@ -49,6 +49,10 @@ bool wanted(uint8_t attrib, uint8_t mask) {
     return (special & ~mask) == 0;
 }
 
+bool has_all(uint8_t attrib, uint8_t required) {
+    return (attrib & required) == required;
+}
+
 int deliver(int slot, FindData* data) {
     Search& s = state().searches[slot];
     if (s.next >= s.results.size()) {
@@ -70,6 +74,10 @@ int deliver(int slot, FindData* data) {
 }  // namespace
 
 int findfirst(const char* pattern, uint8_t attributes, FindData* data) {
+    return findfirst(pattern, attributes, 0, data);
+}
+
+int findfirst(const char* pattern, uint8_t attributes, uint8_t required, FindData* data) {
     if (!data) return ERR_FUNCTION;
     std::memset(data->reserved, 0, sizeof data->reserved);
     Resolved dir;
@@ -80,7 +88,7 @@ int findfirst(const char* pattern, uint8_t attributes, FindData* data) {
 
     std::vector<FoundEntry> results;
     bool is_root = dir.parts.empty();
-    if (attributes & ATTR_VOLUME) {
+    if ((attributes & ATTR_VOLUME) && (required & ~ATTR_VOLUME) == 0) {
         if (is_root && match_pattern(pat, volume_label(root))) {
             FoundEntry label;
             label.name = volume_label(root);
@@ -89,27 +97,50 @@ int findfirst(const char* pattern, uint8_t attributes, FindData* data) {
         }
     }
     // A mask of the volume bit alone asks for the label only.
-    if (attributes != ATTR_VOLUME) {
+    if (attributes != ATTR_VOLUME && !(required & ATTR_VOLUME)) {
         struct stat st;
-        if (!is_root && (attributes & ATTR_DIRECTORY) && ::stat(dir.host.c_str(), &st) == 0) {
-            for (const char* dots : {".", ".."})
-                if (match_pattern(pat, dots)) results.push_back(entry_from_stat(dots, dots, st));
+        if (!is_root && (attributes & ATTR_DIRECTORY) &&
+            (match_pattern(pat, ".") || match_pattern(pat, "..")) && look_at(dir.host, &st)) {
+            for (const char* dots : {".", ".."}) {
+                FoundEntry e = entry_from_stat(dots, dots, st);
+                if (match_pattern(pat, dots) && has_all(e.attrib, required))
+                    results.push_back(std::move(e));
+            }
         }
-        std::vector<DirName> names;
-        if (!list_directory(dir.host, root, names)) return ERR_PATH_NOT_FOUND;
+        std::vector<DirName> storage;
+        const std::vector<DirName>* names = list_directory(dir.host, root, storage);
+        if (!names) return ERR_PATH_NOT_FOUND;
         // Entries are looked at relative to their directory: the host walks one name, not
-        // the whole path, for each.
-        const int dir_fd = ::open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        for (const DirName& n : names) {
+        // the whole path, for each. The directory is opened for the first entry looked at.
+        int dir_fd = -1;
+        bool opened = false, owned = false;
+        for (const DirName& n : *names) {
             if (n.outside || !match_pattern(pat, n.dos)) continue;
+            // What the listing tells already (a directory, a dot file) may rule an entry out
+            // before it is looked at; its size and date need the look.
+            if (n.kind != EntryKind::unknown) {
+                const uint8_t known = host_attributes(
+                    n.host, n.kind == EntryKind::directory ? S_IFDIR | S_IWUSR : S_IFREG | S_IWUSR);
+                const uint8_t decided = ATTR_DIRECTORY | ATTR_HIDDEN | ATTR_SYSTEM;
+                if (!wanted(known, attributes) || !has_all(known, required & decided)) continue;
+            }
+            if (!opened) {
+                dir_fd = held_directory_fd(dir.host);
+                owned = dir_fd < 0;
+                if (owned) dir_fd = ::open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                opened = true;
+            }
             const int looked = dir_fd >= 0 ? ::fstatat(dir_fd, n.host.c_str(), &st, 0)
                                            : ::stat((dir.host + "/" + n.host).c_str(), &st);
             if (looked != 0) continue;
             if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
+            if (S_ISDIR(st.st_mode) && state().listings_held)
+                remember_look(dir.host + "/" + n.host, st);
             FoundEntry e = entry_from_stat(n.dos, n.host, st);
-            if (wanted(e.attrib, attributes)) results.push_back(std::move(e));
+            if (wanted(e.attrib, attributes) && has_all(e.attrib, required))
+                results.push_back(std::move(e));
         }
-        if (dir_fd >= 0) ::close(dir_fd);
+        if (owned && dir_fd >= 0) ::close(dir_fd);
     }
     if (results.empty()) return ERR_NO_MORE_FILES;
 
@@ -133,13 +164,36 @@ int findfirst(const char* pattern, uint8_t attributes, FindData* data) {
     return deliver(slot, data);
 }
 
+int find_host_entry(const char* dos_dir, const std::string& host_name, uint8_t attributes,
+                    FindData* data) {
+    if (!data) return ERR_FUNCTION;
+    std::memset(data->reserved, 0, sizeof data->reserved);
+    Resolved dir;
+    int err = resolve(dos_dir, PathUse::existing, dir);
+    if (err == ERR_FILE_NOT_FOUND) return ERR_PATH_NOT_FOUND;
+    if (err) return err;
+    DirName n;
+    struct stat st;
+    if (::stat(dir.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        !read_one_name(dir.host, state().drives[dir.drive].root, host_name, n) || n.outside ||
+        ::stat((dir.host + "/" + host_name).c_str(), &st) != 0 ||
+        (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)))
+        return ERR_FILE_NOT_FOUND;
+    const FoundEntry e = entry_from_stat(n.dos, n.host, st);
+    if (!wanted(e.attrib, attributes)) return ERR_FILE_NOT_FOUND;
+    data->attrib = e.attrib;
+    data->time = e.time;
+    data->date = e.date;
+    data->size = e.size;
+    std::memset(data->name, 0, sizeof data->name);
+    std::memcpy(data->name, e.name.c_str(), std::min(e.name.size(), sizeof data->name - 1));
+    return OK;
+}
+
 void hold_listings(bool on) {
     DosState& s = state();
     s.listings_held = on;
-    if (!on) {
-        s.held_listings.clear();
-        s.held_directories.clear();
-    }
+    if (!on) s.release_held();
 }
 
 int findnext(FindData* data) {

@@ -47,15 +47,16 @@ bool find_entry(const std::string& dir, const std::string& name, std::string* ho
         *host = full;
         return true;
     }
-    std::vector<DirName> names;
-    if (!list_directory(dir, "/", names)) return false;
-    for (const DirName& n : names) {
+    std::vector<DirName> storage;
+    const std::vector<DirName>* names = list_directory(dir, "/", storage);
+    if (!names) return false;
+    for (const DirName& n : *names) {
         if (same_ignoring_case(n.host, name)) {
             *host = (dir == "/" ? "" : dir) + "/" + n.host;
             return true;
         }
     }
-    if (const DirName* n = find_name(names, upper_case(name))) {
+    if (const DirName* n = find_name(*names, upper_case(name))) {
         *host = (dir == "/" ? "" : dir) + "/" + n->host;
         return true;
     }
@@ -105,7 +106,6 @@ std::string path_on_drive(int d, const std::string& real) {
     std::string dos = std::string(1, char('A' + d)) + ":\\";
     std::string rest = real.substr(drive.root == "/" ? 0 : drive.root.size());
     std::string dir = drive.root;
-    std::vector<DirName> names;
     bool first = true;
     size_t at = 0;
     while (at < rest.size()) {
@@ -117,13 +117,11 @@ std::string path_on_drive(int d, const std::string& real) {
         if (end == std::string::npos) end = rest.size();
         std::string part = rest.substr(at, end - at);
         at = end;
-        if (!list_directory(dir, drive.root, names)) return "";
-        const DirName* entry = nullptr;
-        for (const DirName& n : names)
-            if (n.host == part) entry = &n;
-        if (!entry || entry->outside) return "";
+        // One name of each directory on the way: its alias, not the whole directory's.
+        DirName entry;
+        if (!read_one_name(dir, drive.root, part, entry) || entry.outside) return "";
         if (!first) dos += '\\';
-        dos += entry->dos;
+        dos += entry.dos;
         first = false;
         dir += (dir == "/" ? "" : "/") + part;
     }

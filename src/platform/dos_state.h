@@ -1,9 +1,13 @@
 #pragma once
 // State and helpers shared by the pieces of the DOS services (drive table, names, search,
 // handles, streams). Private to src/platform/dos*.cpp.
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos.h"
@@ -31,10 +35,14 @@ struct Handle {
 };
 
 // One directory entry as DOS sees it.
+enum class EntryKind : uint8_t { unknown, file, directory };
 struct DirName {
     std::string host;      // name on the host
     std::string dos;       // 8.3, upper case (the alias when the host name does not fit)
     bool outside = false;  // a link leading out of the drive: never reachable
+    // What the listing itself said the entry is (a link or a file system that does not say:
+    // unknown), so a search can pass over what its mask leaves out without looking at it.
+    EntryKind kind = EntryKind::unknown;
 };
 
 struct FoundEntry {
@@ -71,11 +79,21 @@ struct DosState {
     uint32_t next_serial = 1;
     uint64_t use_clock = 0;
     // While a scan holds them, each directory's listing is read once (by its drive root and
-    // host directory), and each host path is looked at once to tell a directory.
+    // host directory), and each host path is looked at once (a directory's date serves its
+    // parent's search, its own "." and ".." and the lookups of paths through it).
     bool listings_held = false;
     std::map<std::string, std::vector<DirName>> held_listings;
-    std::map<std::string, bool> held_directories;
-    void reset();  // closes every handle, forgets drives and searches
+    struct Look {
+        bool found = false;
+        struct stat st {};
+    };
+    std::unordered_map<std::string, Look> held_looks;
+    // The directory read last while listings are held, kept open: the searches of it that
+    // follow look at its entries through it instead of opening it again.
+    DIR* held_dir = nullptr;
+    std::string held_dir_path;
+    void release_held();  // forgets the held listings, looks and directory
+    void reset();         // closes every handle, forgets drives and searches
 };
 DosState& state();
 
@@ -96,19 +114,33 @@ int resolve(const char* dos_path, PathUse use, Resolved& out);
 // Drive and DOS directory of a path with a last part that may hold wildcards.
 int resolve_pattern(const char* dos_path, Resolved& dir, std::string& pattern);
 bool inside_root(const std::string& real, const std::string& root);
+// stat of a host path, links followed; while listings are held each path is looked at once.
+bool look_at(const std::string& host, struct stat* st);
+// What a look at `host` found some other way (relative to its directory), kept for look_at
+// while listings are held.
+void remember_look(const std::string& host, const struct stat& st);
 
 // Names (dos_names.cpp).
 bool valid_name_char(unsigned char c, bool wildcards);
 // True when `name` is a valid DOS 8.3 name (any case); `upper` gets it upper-cased.
 bool fits_8_3(const std::string& name, std::string* upper);
 // Every entry of a host directory with its DOS name, sorted by DOS name; "." and ".." left
-// out. The root is needed to tell links that leave the drive. While listings are held
-// (hold_listings), a directory's listing is read from the host once.
-bool list_directory(const std::string& host_dir, const std::string& root,
-                    std::vector<DirName>& out);
+// out; null when the directory cannot be read. The root is needed to tell links that leave
+// the drive. While listings are held (hold_listings), a directory's listing is read from the
+// host once and the held one is returned; otherwise the listing is read into `storage`.
+const std::vector<DirName>* list_directory(const std::string& host_dir, const std::string& root,
+                                           std::vector<DirName>& storage);
+// A descriptor of host directory `host_dir` when it is the one held open (see
+// DosState::held_dir), else -1.
+int held_directory_fd(const std::string& host_dir);
 // The same, always from the host.
 bool read_directory(const std::string& host_dir, const std::string& root,
                     std::vector<DirName>& out);
+// The entry of one host name of a directory, with the DOS name read_directory gives it,
+// naming no more of the other entries than decide that name. False when there is no such
+// entry (or the directory cannot be read).
+bool read_one_name(const std::string& host_dir, const std::string& root,
+                   const std::string& host_name, DirName& out);
 // The entry whose DOS name equals `dos_name` (upper case), or null.
 const DirName* find_name(const std::vector<DirName>& names, const std::string& dos_name);
 // DOS-style wildcard match of an 8.3 name against a pattern ("*.DWG", "A?C.*").

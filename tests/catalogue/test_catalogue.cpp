@@ -104,6 +104,71 @@ TEST_F(CatalogueScan, FindingAFileAgainKeepsOneEntryWithTheNewFigures) {
     EXPECT_EQ(held->date, dos::pack_date(2001, 3, 4));
 }
 
+// The catalogue as text: each label, then its files with their figures, in order.
+std::vector<std::string> catalogue_text() {
+    std::vector<std::string> out;
+    for (const DirEntry* d = catalogue.dir_list; d; d = d->next) {
+        out.push_back(d->label);
+        char n[dos::NAME_SIZE];
+        for (const FileEntry* e = first_file(d); e; e = next_file(e)) {
+            file_name_of(*e, n);
+            out.push_back(std::string("  ") + n + " " + std::to_string(e->size) + " " +
+                          std::to_string(e->date) + " " + std::to_string(e->time));
+        }
+    }
+    return out;
+}
+
+// The scan as one search of "*.*" of each directory would make it: every entry offered in
+// the order the search returns it.
+void scan_with_whole_searches(const std::string& path) {
+    DirEntry* const here = catalogue.scan_tail;
+    dos::FindData found;
+    for (int rc = dos::findfirst((path + "/*.*").c_str(), 0x16, &found); rc == 0;
+         rc = dos::findnext(&found)) {
+        if (!(found.attrib & dos::ATTR_DIRECTORY)) {
+            add_file(found, here);
+            continue;
+        }
+        if (found.name[0] == '.') continue;
+        const dos::FindData saved = found;
+        ++catalogue.scan_depth;
+        append_dir(found.name, catalogue.scan_depth);
+        scan_with_whole_searches(path + "/" + found.name);
+        --catalogue.scan_depth;
+        found = saved;
+    }
+}
+
+TEST_F(CatalogueScan, TheScanCataloguesWhatOneSearchOfEachDirectoryReturns) {
+    file("PLAN.SLD", 3, 1995);
+    file("PLAN.DWG", 7, 1996, 2, 3, 4, 5);
+    file("plan two.dwg", 11);  // an alias
+    file("lower.sld", 13);     // a fitting name in lower case
+    file(".hidden.dwg", 17);   // hidden: the scan asks for hidden entries too
+    file("README.TXT");
+    file("A/B.DWG", 19, 2010);
+    file("A/.git/X.DWG");           // a dot directory is not entered
+    file("A/DEEP.DWG/IN.SLD", 23);  // a directory named like a drawing
+    file("Long Directory/Z.DWG", 29);
+    dir("A/EMPTY");
+    std::filesystem::create_symlink(c + "/A", c + "/LINKED");
+    std::filesystem::create_symlink(c + "/PLAN.DWG", c + "/TWIN.DWG");
+
+    scan_drive();
+    const std::vector<std::string> scanned = catalogue_text();
+    reset_catalogue();
+    catalogue.file_filter = 2;
+    create_root();
+    dos::hold_listings(true);
+    scan_with_whole_searches("C:");
+    dos::hold_listings(false);
+    draw_tree_connectors();
+    EXPECT_EQ(scanned, catalogue_text());
+    // Ten directories (A's four again through the link) and thirteen files: all of the above.
+    EXPECT_EQ(scanned.size(), 23u);
+}
+
 // ---- Trees ------------------------------------------------------------------------------
 
 FileEntry* make(const std::string& name, int32_t size = 0, uint16_t date = 0, bool slide = false) {
