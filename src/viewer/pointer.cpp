@@ -3,6 +3,7 @@
 #include "config/device_config.h"
 #include "display/display_ops.h"
 #include "platform/bios.h"
+#include "viewer/viewer_screen.h"
 #include "viewer/viewer_state.h"
 
 namespace virda {
@@ -29,8 +30,10 @@ void pointer_clamp(int16_t& x, int16_t& y) {
     const PortState port = display_ops.port_state(v.drawing_port);
     const int left = port.origin_x + v.drawing_area.left;
     const int right = port.origin_x + v.drawing_area.right;
-    const int top = port.origin_y + v.drawing_area.top;
-    const int bottom = port.origin_y + v.drawing_area.bottom;
+    // virdaadi's drawing port counts y upwards: its rows are the screen's the other way up.
+    const int row_a = screen_row_of(v.drawing_area.top), row_b = screen_row_of(v.drawing_area.bottom);
+    const int top = row_a < row_b ? row_a : row_b;
+    const int bottom = row_a < row_b ? row_b : row_a;
     if (x < left) x = static_cast<int16_t>(left);
     if (x > right) x = static_cast<int16_t>(right);
     if (y < top) y = static_cast<int16_t>(top - 2);
