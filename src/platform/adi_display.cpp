@@ -176,7 +176,8 @@ void fill_description(uint8_t* block, uint16_t length) {
     put(20, s.flags);
     // Its pixel aspect figures say how wide a pixel is for its height: the inverse of the
     // kit's height over width (its figures plus the viewer's bias), in thousandths.
-    const double height_over_width = (yres != 0 ? static_cast<double>(xres) / yres : 1.0) + 0.135135;
+    const double height_over_width =
+        (yres != 0 ? static_cast<double>(xres) / yres : 1.0) + 0.135135;
     put(24, 1000);
     put(26, static_cast<uint16_t>(std::lround(1000 * height_over_width)));
     put(30, s.caps);

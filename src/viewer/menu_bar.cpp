@@ -55,7 +55,9 @@ int16_t adi_row_bottom(int row) {
 
 void adi_entry_label(int entry, bool highlighted) {
     const ViewerScreen& v = viewer_screen;
-    const char* text = entry < MENU_LABEL_COUNT ? MENU_LABELS[entry] : highlighted ? "INFO" : "    ";
+    const char* text = entry < MENU_LABEL_COUNT ? MENU_LABELS[entry]
+                       : highlighted            ? "INFO"
+                                                : "    ";
     adi_text(v.menu_bounds[entry] / v.cell_width, v.menu_row, highlighted ? 1 : 0, text,
              ADI_MENU_BACK, ADI_MENU_TEXT);
 }
@@ -144,7 +146,8 @@ After run_options(Bar& b, int item) {
         case ITEM_PLOT:
         case ITEM_PRINT:
             beep();
-            message_pair("Plot function is", viewer_screen.adi ? "not available" : "not available.");
+            message_pair("Plot function is",
+                         viewer_screen.adi ? "not available" : "not available.");
             return After::leave;
         case ITEM_VPORTS:
             beep();  // the layout pop-up comes with the layouts

@@ -31,7 +31,8 @@ void pointer_clamp(int16_t& x, int16_t& y) {
     const int left = port.origin_x + v.drawing_area.left;
     const int right = port.origin_x + v.drawing_area.right;
     // virdaadi's drawing port counts y upwards: its rows are the screen's the other way up.
-    const int row_a = screen_row_of(v.drawing_area.top), row_b = screen_row_of(v.drawing_area.bottom);
+    const int row_a = screen_row_of(v.drawing_area.top),
+              row_b = screen_row_of(v.drawing_area.bottom);
     const int top = row_a < row_b ? row_a : row_b;
     const int bottom = row_a < row_b ? row_b : row_a;
     if (x < left) x = static_cast<int16_t>(left);

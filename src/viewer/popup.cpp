@@ -244,8 +244,7 @@ int graphics_message_box(const char* line1, const char* line2) {
         // From the box's first column + 1: its first text row, the next, two rows lower.
         const char* lines[3] = {line1, line2, "press a key"};
         const int rows[3] = {1, 2, 4};
-        for (int i = 0; i < 3; ++i)
-            adi_box_text(v.cell_width, rows[i] * v.cell_height, lines[i]);
+        for (int i = 0; i < 3; ++i) adi_box_text(v.cell_width, rows[i] * v.cell_height, lines[i]);
         flush_keyboard();
         const int key = upper_key(bios::read_key());
         close_popup();

@@ -10,8 +10,8 @@
 #include "dwg/entity_walk.h"
 #include "geometry/view.h"
 #include "geometry/viewport.h"
-#include "services/messages.h"
 #include "platform/program.h"
+#include "services/messages.h"
 #include "services/shell_state.h"
 #include "viewer/menu_bar.h"
 #include "viewer/popup.h"
@@ -68,7 +68,8 @@ void lay_out_adi_screen() {
     display_state.monochrome = display_ops.colour_mask() < 2;
     const int across = adi_word(24), down = adi_word(26);
     display_state.pixel_aspect = across > 0 && down > 0 ? static_cast<double>(across) / down : 1.0;
-    display_state.screen_aspect = h > 0 ? static_cast<double>(w) / h * display_state.pixel_aspect : 1.0;
+    display_state.screen_aspect =
+        h > 0 ? static_cast<double>(w) / h * display_state.pixel_aspect : 1.0;
 
     display_ops.limit_mouse(1, 1, static_cast<int16_t>(w - 1),
                             static_cast<int16_t>(adi_screen_row(0) - 1));
@@ -101,7 +102,8 @@ void lay_out_adi_screen() {
 
 int16_t screen_row_of(int port_y) {
     if (viewer_screen.adi) return adi_screen_row(port_y);
-    return static_cast<int16_t>(display_ops.port_state(viewer_screen.drawing_port).origin_y + port_y);
+    return static_cast<int16_t>(display_ops.port_state(viewer_screen.drawing_port).origin_y +
+                                port_y);
 }
 
 int port_row_of(int screen_y) {

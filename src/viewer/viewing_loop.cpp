@@ -397,7 +397,8 @@ void translate_viewer_key(int16_t& x, int16_t& y, int16_t& event, int16_t& key, 
     const bool in_list = v.list_mode != 0;
     const int left = origin_x() + v.drawing_area.left;
     const int right = origin_x() + v.drawing_area.right;
-    const int bottom = std::max(screen_row_of(v.drawing_area.top), screen_row_of(v.drawing_area.bottom));
+    const int bottom =
+        std::max(screen_row_of(v.drawing_area.top), screen_row_of(v.drawing_area.bottom));
     switch (code) {
         case KEY_ESC:
             key = COMMAND_LEAVE;

@@ -50,7 +50,7 @@ TEST_F(AdiBackend, OpensWithItsInitialisationRequest) {
     EXPECT_EQ(last().words[2], 0x8077);
     EXPECT_EQ(last().words[3], 6);
     EXPECT_EQ(adi_word(8), kit::screen().width - 1);
-    EXPECT_EQ(adi_word(10), kit::screen().height - 1);
+    EXPECT_EQ(adi_word(10), kit::screen().height - 1 - adi_word(46));  // below its text row
     EXPECT_TRUE(adi_state.graphics_entered);
 
     start("adi-display@7A:level=1");
@@ -84,7 +84,7 @@ TEST_F(AdiBackend, LinesRectanglesAndTextsAsRequests) {
     Rect r{0, 0, 9, 9};
     ops.pen_color(14);
     ops.paint_rect(&r);
-    const int top = adi_word(10);
+    const int top = kit::screen().height - 1;  // the screen's top row, as the driver counts
     EXPECT_EQ(last().words,
               (Words{27, 0, w(top - 27), 9, w(top - 18), w(adi_interface_colour(14))}));
     EXPECT_EQ(test::screen_pixel(5, 20), 14);

@@ -2,6 +2,8 @@
 // VIRDA_RESIDENT can make, and the start from inside the CAD program.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,123 @@ TEST(AdiE2E, TheConfigurationWritesTheDriversParameters) {
         << r.out;
     EXPECT_EQ(file_bytes(m.home + "/VIRDADEV.CFG"), cfg);
     EXPECT_EQ(file_bytes(m.home + "/VIRDAADI.PRM"), prm);
+}
+
+// ---- The same drawing in virda and in virdaadi ---------------------------------------------
+
+// virda's drawing area at 640x480 lies inside its frame below an 18-row menu bar: columns 1
+// to 638, rows 19 to 478. A driver with 20-row text cells puts its graphics area (0, 0, 639,
+// 459) on rows 20 to 479, and its one viewport is that whole area: both fit the drawing to
+// 457 rows, so a drawing whose height limits the fit comes out at the same scale. virdaadi's
+// picture then lies one column further left (its viewport starts at column 0, virda's at 1)
+// and on the same rows, give or take the one pixel by which the two fits truncate the other
+// way; colours are read differently, so only lit and dark are compared.
+constexpr const char* SAME_SCALE_DRIVER = "adi-display@7A:cell=8x20";
+
+struct Comparison {
+    size_t lit_virda = 0, lit_adi = 0;
+    size_t unmatched = 0;  // lit pixels of either with nothing lit within a pixel in the other
+};
+
+Comparison compare_pictures(const host::IndexedImage& virda, const host::IndexedImage& adi) {
+    Comparison c;
+    // virda's columns (virdaadi's one less), below where the pointer stands in the menu bar
+    const int x0 = 3, x1 = 636, y0 = 32, y1 = 476;
+    auto lit = [](const host::IndexedImage& im, int x, int y) {
+        return im.pixels[size_t(y) * im.width + x] != 0;
+    };
+    auto near = [&](const host::IndexedImage& im, int x, int y, int shift) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (lit(im, x + dx - shift, y + dy)) return true;
+        return false;
+    };
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            if (lit(virda, x, y)) {
+                ++c.lit_virda;
+                if (!near(adi, x, y, 1)) ++c.unmatched;
+            }
+            if (lit(adi, x - 1, y)) {
+                ++c.lit_adi;
+                if (!near(virda, x, y, 0)) ++c.unmatched;
+            }
+        }
+    }
+    return c;
+}
+
+// Shows the drawing first in virda and then in virdaadi; false when either shot is missing.
+bool show_in_both(const std::string& path, Comparison* out) {
+    Adi m;
+    const std::string plan = read_host_text(path);
+    if (write_host_file(m.c + "/SAME.DWG", std::vector<uint8_t>(plan.begin(), plan.end())) != 1)
+        return false;
+    // The pointer up in the menu bar takes the cross-hair off the picture.
+    const std::string keys = "Mouse(600,2) Right Shot(same) Esc";
+    RunOptions o = m.options(keys);
+    o.args = {"SAME.DWG"};
+    RunResult r = run_program(VIRDA_PROGRAM, o);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string virda_shot = m.shots + "/virda.png";
+    std::filesystem::rename(m.shots + "/same.png", virda_shot);
+    r = m.run(SAME_SCALE_DRIVER, keys, {"SAME.DWG"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    host::IndexedImage a, b;
+    if (!host::read_png(virda_shot, &a) || !host::read_png(m.shots + "/same.png", &b)) return false;
+    if (a.width != 640 || a.height != 480 || b.width != 640 || b.height != 480) return false;
+    *out = compare_pictures(a, b);
+    return true;
+}
+
+// A drawing taller than the area is wide, so that its height sets the scale in both: a frame,
+// its diagonals, a circle and an arc, away from round numbers of pixels.
+TEST(AdiE2E, ADrawingFillsBothDrawingAreasAlike) {
+    ScratchDir dir("adi-same");
+    DwgWriter w("AC1009");
+    w.header.ext_min = {0, 0, 0};
+    w.header.ext_max = {61.3, 100.7, 0};
+    w.line({0, 0, 0}, {61.3, 0, 0});
+    w.line({61.3, 0, 0}, {61.3, 100.7, 0});
+    w.line({61.3, 100.7, 0}, {0, 100.7, 0});
+    w.line({0, 100.7, 0}, {0, 0, 0});
+    w.line({0, 0, 0}, {61.3, 100.7, 0});
+    w.line({0, 100.7, 0}, {61.3, 0, 0});
+    w.circle({30.1, 70.3, 0}, 17.9);
+    w.arc({20.2, 25.4, 0}, 11.1, 0.3, 2.9);
+    const std::vector<uint8_t> bytes = w.build();
+    ASSERT_EQ(write_host_file(dir / "SAME.DWG", bytes), 1);
+    Comparison c;
+    ASSERT_TRUE(show_in_both(dir / "SAME.DWG", &c));
+    EXPECT_GT(c.lit_virda, 1500u);
+    // A few pixels where the two truncations part by more than one pixel.
+    EXPECT_LE(c.unmatched * 100, c.lit_virda + c.lit_adi)
+        << c.unmatched << " unmatched of " << c.lit_virda << " and " << c.lit_adi;
+}
+
+TEST(AdiE2E, CorpusDrawingsFillBothDrawingAreasAlike) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(VIRDA_CORPUS_DIR) / "dwg" /
+                          "michal-josef-spacek__CAD-Format-DWG-AC1009" / "t" / "data";
+    if (!fs::is_directory(root)) GTEST_SKIP() << "no corpus at " << VIRDA_CORPUS_DIR;
+    int compared = 0;
+    for (const char* rel :
+         {"entity/line/LINE1.DWG", "entity/arc/ARC1.DWG", "entity/polyline/PL1.DWG",
+          "entity/insert/INSERT1.DWG", "entity/dim/aligned/DIM1.DWG"}) {
+        const fs::path path = root / rel;
+        if (!fs::is_regular_file(path)) continue;
+        SCOPED_TRACE(rel);
+        Comparison c;
+        ASSERT_TRUE(show_in_both(path.string(), &c));
+        ++compared;
+        // A width-limited fit is 637 / 635 larger in virdaadi: far from the lower left corner
+        // that reaches two pixels; nothing more than that differs.
+        EXPECT_LE(c.unmatched * 50, c.lit_virda + c.lit_adi)
+            << c.unmatched << " unmatched of " << c.lit_virda << " and " << c.lit_adi;
+        const double ratio = c.lit_virda ? double(c.lit_adi) / double(c.lit_virda) : 1.0;
+        EXPECT_NEAR(ratio, 1.0, 0.05) << c.lit_virda << " lit in virda, " << c.lit_adi;
+    }
+    if (compared == 0) GTEST_SKIP() << "none of the drawings compared is in the corpus";
 }
 
 }  // namespace

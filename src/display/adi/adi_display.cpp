@@ -280,6 +280,4 @@ AdiSetUp adi_query_parameters(int interrupt, uint16_t options, uint8_t* packet) 
     return AdiSetUp::done;
 }
 
-
-
 }  // namespace virda
