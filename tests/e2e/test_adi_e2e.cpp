@@ -184,16 +184,17 @@ struct Comparison {
     size_t unmatched = 0;  // lit pixels of either with nothing lit within a pixel in the other
 };
 
-Comparison compare_pictures(const host::IndexedImage& virda, const host::IndexedImage& adi) {
+// reach: how many pixels a lit pixel may stand off its place in the other picture.
+Comparison compare_pictures(const host::IndexedImage& virda, const host::IndexedImage& adi,
+                            int reach) {
     Comparison c;
-    // virda's columns (virdaadi's one less), below where the pointer stands in the menu bar
-    const int x0 = 3, x1 = 636, y0 = 32, y1 = 476;
+    const int x0 = 3, x1 = 636, y0 = 21, y1 = 476;  // virda's columns; virdaadi's one less
     auto lit = [](const host::IndexedImage& im, int x, int y) {
         return im.pixels[size_t(y) * im.width + x] != 0;
     };
     auto near = [&](const host::IndexedImage& im, int x, int y, int shift) {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx)
                 if (lit(im, x + dx - shift, y + dy)) return true;
         return false;
     };
@@ -213,13 +214,14 @@ Comparison compare_pictures(const host::IndexedImage& virda, const host::Indexed
 }
 
 // Shows the drawing first in virda and then in virdaadi; false when either shot is missing.
-bool show_in_both(const std::string& path, Comparison* out) {
+bool show_in_both(const std::string& path, int reach, Comparison* out) {
     Adi m;
     const std::string plan = read_host_text(path);
     if (write_host_file(m.c + "/SAME.DWG", std::vector<uint8_t>(plan.begin(), plan.end())) != 1)
         return false;
-    // The pointer up in the menu bar takes the cross-hair off the picture.
-    const std::string keys = "Mouse(600,2) Right Shot(same) Esc";
+    // The pointer up at the right end of the menu bar takes the cross-hair off the picture,
+    // and virdaadi's pointer strokes stay right of the columns compared.
+    const std::string keys = "Mouse(639,2) Right Shot(same) Esc";
     RunOptions o = m.options(keys);
     o.args = {"SAME.DWG"};
     RunResult r = run_program(VIRDA_PROGRAM, o);
@@ -231,7 +233,7 @@ bool show_in_both(const std::string& path, Comparison* out) {
     host::IndexedImage a, b;
     if (!host::read_png(virda_shot, &a) || !host::read_png(m.shots + "/same.png", &b)) return false;
     if (a.width != 640 || a.height != 480 || b.width != 640 || b.height != 480) return false;
-    *out = compare_pictures(a, b);
+    *out = compare_pictures(a, b, reach);
     return true;
 }
 
@@ -253,11 +255,9 @@ TEST(AdiE2E, ADrawingFillsBothDrawingAreasAlike) {
     const std::vector<uint8_t> bytes = w.build();
     ASSERT_EQ(write_host_file(dir / "SAME.DWG", bytes), 1);
     Comparison c;
-    ASSERT_TRUE(show_in_both(dir / "SAME.DWG", &c));
+    ASSERT_TRUE(show_in_both(dir / "SAME.DWG", 1, &c));
     EXPECT_GT(c.lit_virda, 1500u);
-    // A few pixels where the two truncations part by more than one pixel.
-    EXPECT_LE(c.unmatched * 100, c.lit_virda + c.lit_adi)
-        << c.unmatched << " unmatched of " << c.lit_virda << " and " << c.lit_adi;
+    EXPECT_EQ(c.unmatched, 0u) << c.lit_virda << " lit in virda, " << c.lit_adi << " in virdaadi";
 }
 
 TEST(AdiE2E, CorpusDrawingsFillBothDrawingAreasAlike) {
@@ -268,17 +268,17 @@ TEST(AdiE2E, CorpusDrawingsFillBothDrawingAreasAlike) {
     int compared = 0;
     for (const char* rel :
          {"entity/line/LINE1.DWG", "entity/arc/ARC1.DWG", "entity/polyline/PL1.DWG",
-          "entity/insert/INSERT1.DWG", "entity/dim/aligned/DIM1.DWG"}) {
+          "entity/insert/INSERT1.DWG", "entity/dim/aligned/DIM1.DWG", "entity/text/TEXT1.DWG"}) {
         const fs::path path = root / rel;
         if (!fs::is_regular_file(path)) continue;
         SCOPED_TRACE(rel);
         Comparison c;
-        ASSERT_TRUE(show_in_both(path.string(), &c));
+        ASSERT_TRUE(show_in_both(path.string(), 2, &c));
         ++compared;
-        // A width-limited fit is 637 / 635 larger in virdaadi: far from the lower left corner
-        // that reaches two pixels; nothing more than that differs.
-        EXPECT_LE(c.unmatched * 50, c.lit_virda + c.lit_adi)
-            << c.unmatched << " unmatched of " << c.lit_virda << " and " << c.lit_adi;
+        // A drawing whose width limits the fit is 637 / 635 larger in virdaadi (its one
+        // viewport is the whole graphics area, two columns wider than virda's): far from the
+        // lower left corner that moves a pixel by two.
+        EXPECT_EQ(c.unmatched, 0u) << c.lit_virda << " lit in virda, " << c.lit_adi;
         const double ratio = c.lit_virda ? double(c.lit_adi) / double(c.lit_virda) : 1.0;
         EXPECT_NEAR(ratio, 1.0, 0.05) << c.lit_virda << " lit in virda, " << c.lit_adi;
     }
