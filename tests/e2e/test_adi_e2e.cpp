@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "host/snapshot.h"
+#include "platform/adi_display.h"
 #include "support/dwg_writer.h"
 #include "support/run_program.h"
+#include "support/slide_writer.h"
 
 namespace virda::test {
 namespace {
@@ -166,6 +168,107 @@ TEST(AdiE2E, TheConfigurationWritesTheDriversParameters) {
         << r.out;
     EXPECT_EQ(file_bytes(m.home + "/VIRDADEV.CFG"), cfg);
     EXPECT_EQ(file_bytes(m.home + "/VIRDAADI.PRM"), prm);
+}
+
+// ---- The viewer through the driver -----------------------------------------------------------
+
+// A square of solid fill in the upper left quarter of a 100 x 100 drawing. The default
+// driver (8x14 cells) has its graphics area on rows 14 to 479; the fit (scale 4.63) puts the
+// square on columns 47 to 93 and rows 61 to 108.
+struct Square : Adi {
+    Square() {
+        EXPECT_EQ(write_host_file(home + "/VIRDADEV.CFG",
+                                  default_config_bytes({.area_fills_enabled = 1})),
+                  1);
+        DwgWriter w("AC1009");
+        w.header.ext_min = {0, 0, 0};
+        w.header.ext_max = {100, 100, 0};
+        w.line({0, 0, 0}, {100, 0, 0});
+        w.solid({10, 80, 0}, {20, 80, 0}, {10, 90, 0}, {20, 90, 0}, {.colour = 1});
+        EXPECT_EQ(write_host_file(c + "/SQUARE.DWG", w.build()), 1);
+    }
+    int pixel(const std::string& shot, int x, int y) const {
+        const std::vector<uint8_t> p = area(shot, x, y, x, y);
+        return p.empty() ? -1 : p[0];
+    }
+};
+
+std::string pick_at(int x, int y) {
+    return "Mouse(" + std::to_string(x) + "," + std::to_string(y) + ") Click(1) ";
+}
+
+// A box drawn round the square zooms to it and a pick on it pans it to the middle: the
+// pointer's rows meet the upward y of the driver's graphics area the right way up.
+TEST(AdiE2E, ZoomAndPanGoWhereThePointerPicks) {
+    Square m;
+    RunResult r = m.run("adi-display@7A",
+                        "Shot(full) " + pick_at(40, 55) + pick_at(100, 115) + "Shot(zoomed) Esc",
+                        {"SQUARE.DWG"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(m.pixel("full", 70, 85), adi_driver::palette_index(1));
+    EXPECT_EQ(m.pixel("full", 70, 300), 0);
+    size_t red = 0;
+    for (uint8_t p : m.area("zoomed", 0, 14, 639, 479)) red += p == adi_driver::palette_index(1);
+    EXPECT_GT(red, 640u * 466 / 3);  // the box is square: the square fills its height
+
+    r = m.run("adi-display@7A",
+              pick_at(70, 85) + pick_at(70, 85) + "Mouse(639,2) Right Shot(panned) Esc",
+              {"SQUARE.DWG"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(m.pixel("panned", 330, 250), adi_driver::palette_index(1));  // the middle
+    EXPECT_EQ(m.pixel("panned", 70, 85), 0);
+}
+
+// The menus are the driver's text cells: the pull-down's item under the pointer is written
+// again with the highlight word (the driver swaps its colours), the others not; the Plot
+// message is virdaadi's own text. A driver that keeps no screen areas has the viewport drawn
+// again when the message box closes.
+TEST(AdiE2E, MenusAndBoxesInTheDriversCells) {
+    Square m;
+    RunResult r = m.run("adi-display@7A", "O Shot(pulled) Esc Esc", {"SQUARE.DWG"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // OPTIONS starts at column 12; its items from column 13, "Camera" padded to 7 cells.
+    const int menu_back = adi_driver::palette_index(-12),
+              menu_text = adi_driver::palette_index(-13);
+    EXPECT_EQ(m.pixel("pulled", 155, 20), menu_text);  // row 1, the highlighted Camera
+    EXPECT_EQ(m.pixel("pulled", 155, 34), menu_back);  // row 2, Blocks
+    EXPECT_EQ(m.pixel("pulled", 100, 10), menu_text);  // OPTIONS itself, highlighted
+    EXPECT_EQ(m.pixel("pulled", 20, 10), menu_back);   // ESC not
+
+    for (const char* residents : {"adi-display@7A", "adi-display@7A:caps=0x0010"}) {
+        SCOPED_TRACE(residents);
+        RunOptions o =
+            m.options("Mouse(639,2) Right Shot(before) P Shot(message) Space Shot(after) Esc");
+        o.args = {"SQUARE.DWG"};
+        o.env["VIRDA_RESIDENT"] = residents;
+        o.env["VIRDA_TRACE"] = "1";
+        r = run_program(VIRDA_ADI_PROGRAM, o);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("message: Plot function is / not available\n"), std::string::npos)
+            << r.err;
+        // The box over the middle of the screen, the square beside it left alone.
+        EXPECT_EQ(m.pixel("message", 320, 240), adi_driver::palette_index(-15));
+        EXPECT_EQ(m.pixel("message", 70, 85), adi_driver::palette_index(1));
+        // Afterwards all of it as before (left of the cross-hair, now at the OPTIONS entry).
+        EXPECT_EQ(m.area("after", 0, 30, 95, 470), m.area("before", 0, 30, 95, 470));
+        EXPECT_EQ(m.area("after", 120, 30, 630, 470), m.area("before", 120, 30, 630, 470));
+    }
+}
+
+// A slide through the driver: its point (0, 0) two pixels inside the viewport's left and
+// lower edges, that is on the screen's third row from the bottom.
+TEST(AdiE2E, ASlideStandsOnTheGraphicsAreasLowerEdge) {
+    Adi m;
+    SlideWriter s;
+    s.colour(2).vector(0, 0, 639, 0).vector(0, 0, 0, 479).end();
+    ASSERT_EQ(write_host_file(m.c + "/EDGE.SLD", s.build()), 1);
+    RunResult r = m.run("adi-display@7A", "Mouse(639,2) Right Shot(slide) Esc", {"EDGE.SLD"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const int yellow = adi_driver::palette_index(2);
+    EXPECT_EQ(m.area("slide", 100, 477, 100, 477), std::vector<uint8_t>{uint8_t(yellow)});
+    EXPECT_EQ(m.area("slide", 100, 478, 100, 479), (std::vector<uint8_t>{0, 0}));
+    EXPECT_EQ(m.area("slide", 2, 300, 2, 300), std::vector<uint8_t>{uint8_t(yellow)});
+    EXPECT_EQ(m.area("slide", 0, 300, 1, 300), (std::vector<uint8_t>{0, 0}));
 }
 
 // ---- The same drawing in virda and in virdaadi ---------------------------------------------
