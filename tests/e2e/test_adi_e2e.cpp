@@ -113,12 +113,18 @@ TEST(AdiE2E, FromInsideTheCadProgramItNeedsItsParameters) {
         prm[at] = static_cast<uint8_t>(v & 0xFF);
         prm[at + 1] = static_cast<uint8_t>(v >> 8);
     };
-    put(0, 1), put(4, 0x8077), put(6, 6), put(8, 639), put(10, 479), put(20, 4), put(24, 1);
+    // (the driver's graphics area lies below its 14-row status line)
+    put(0, 1), put(4, 0x8077), put(6, 6), put(8, 639), put(10, 465), put(20, 4), put(24, 1);
     put(26, 1), put(30, 0x30), put(44, 8), put(46, 14);
     ASSERT_EQ(write_host_file(m.home + "/VIRDAADI.PRM", prm), 1);
     r = m.run("adi-display@7A", "Shot(acad) Esc", {"PLAN.DWG", "/ACAD"});
     EXPECT_EQ(r.status, 0) << r.err << r.out;
     EXPECT_GT(m.lit("acad", 20, 470), 3000u);
+    // The menu bar is the driver's second text row, below the CAD program's status line.
+    const std::vector<uint8_t> menu = m.area("acad", 630, 14, 630, 27),
+                               status = m.area("acad", 630, 0, 630, 13);
+    EXPECT_EQ(menu, std::vector<uint8_t>(14, adi_driver::palette_index(-12)));
+    EXPECT_EQ(status, std::vector<uint8_t>(14, 0));
 
     // A short or damaged one is no description: the instructions again.
     for (size_t keep : {size_t(57), size_t(58)}) {
