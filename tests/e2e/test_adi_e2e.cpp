@@ -277,6 +277,39 @@ TEST(AdiE2E, ASlideStandsOnTheGraphicsAreasLowerEdge) {
     EXPECT_EQ(m.area("slide", 0, 300, 1, 300), (std::vector<uint8_t>{0, 0}));
 }
 
+// The FILES box through the driver: the tree and the file list in the middle of the screen,
+// a pick on SUB and then on OTHER.DWG loads that into the viewport; the Camera turns the
+// plan to the right and back to plan.
+TEST(AdiE2E, TheFilesBoxAndTheCameraThroughTheDriver) {
+    Adi m;
+    const std::string plan = read_host_text(m.c + "/PLAN.DWG");
+    ASSERT_TRUE(std::filesystem::create_directories(m.c + "/SUB"));
+    ASSERT_EQ(
+        write_host_file(m.c + "/SUB/OTHER.DWG", std::vector<uint8_t>(plan.begin(), plan.end())), 1);
+    RunResult r = m.run("adi-display@7A",
+                        "Enter V Shot(plan) F Shot(box) " + pick_at(150, 215) + pick_at(410, 202) +
+                            "Shot(other) Esc Enter X",
+                        {});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("exhausted"), std::string::npos) << r.err;
+    EXPECT_EQ(m.area("box", 382, 250, 382, 250), std::vector<uint8_t>{14});  // between the lists
+    EXPECT_EQ(m.area("other", 0, 30, 639, 479), m.area("plan", 0, 30, 639, 479));
+    // The status shows the file loaded: the name's pixels differ where "PLAN" and "OTHER" do.
+    EXPECT_NE(m.area("other", 320, 0, 400, 13), m.area("plan", 320, 0, 400, 13));
+
+    // At 640x480 the Camera's box lies on columns 23 to 55 and rows 8 to 24 of the driver's
+    // 8x14 cells: its RGHT preset at (366, 174), PLAN at (312, 174), the latitude field at
+    // (360, 287). 30 degrees up, from the right; then the plan again. Each shot with the
+    // pointer up in the bar's right end, so that the cross-hair is off the picture.
+    const std::string aside = "Mouse(639,2) Right ";
+    r = m.run("adi-display@7A", aside + "Shot(view) C " + pick_at(360, 287) + "\"30\" Enter " +
+                                    pick_at(366, 174) + aside + "Shot(right) C " +
+                                    pick_at(312, 174) + aside + "Shot(again) Esc");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(m.area("right", 0, 14, 639, 479), m.area("view", 0, 14, 639, 479));
+    EXPECT_EQ(m.area("again", 0, 14, 639, 479), m.area("view", 0, 14, 639, 479));
+}
+
 // ---- The same drawing in virda and in virdaadi ---------------------------------------------
 
 // virda's drawing area at 640x480 lies inside its frame below an 18-row menu bar: columns 1
