@@ -233,8 +233,13 @@ void draw_menu_label(const char* text, int16_t x) {
         adi_fill_rect(from, adi_row_bottom(v.menu_row), v.adi_width, adi_row_top(v.menu_row),
                       ADI_MENU_BACK);
         adi_text(from / v.cell_width, v.menu_row, 0, text, ADI_MENU_BACK, ADI_MENU_TEXT);
-        if (v.highlighted_entry >= 0 && v.menu_bounds[v.highlighted_entry + 1] > from)
-            v.highlighted_entry = -1;  // written over
+        if (v.highlighted_entry >= 0) {
+            const int e = v.highlighted_entry;
+            const int length =
+                e < MENU_LABEL_COUNT ? static_cast<int>(std::strlen(MENU_LABELS[e])) : 4;
+            if (from < v.menu_bounds[e] + length * v.cell_width)
+                v.highlighted_entry = -1;  // written over
+        }
         display_ops.show_pointer();
         return;
     }

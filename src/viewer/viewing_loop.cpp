@@ -442,7 +442,8 @@ void translate_viewer_key(int16_t& x, int16_t& y, int16_t& event, int16_t& key, 
             return;
         case KEY_LEFT: {
             const long nx = static_cast<long>(x) - v.cursor_step;
-            x = clamp16(nx > left || in_list ? nx : left);
+            // virdaadi stops at the drawing area's edge in a list too.
+            x = clamp16(nx > left || (in_list && !v.adi) ? nx : left);
             event = EVENT_MOVED;
             return;
         }
@@ -457,7 +458,7 @@ void translate_viewer_key(int16_t& x, int16_t& y, int16_t& event, int16_t& key, 
             if (in_list) {
                 v.list_mode = LIST_PAGE_UP;
                 event = EVENT_MOVED;
-            } else if (v.cursor_step < CURSOR_STEP_LIMIT) {
+            } else if (v.cursor_step < (v.adi ? v.adi_width : CURSOR_STEP_LIMIT)) {
                 v.cursor_step = static_cast<int16_t>(v.cursor_step * 2);
             }
             return;
@@ -667,6 +668,7 @@ void toggle_maximize() {
         saved[2] = vp.clip_right, saved[3] = vp.clip_bottom;
         vp.clip_left = v.drawing_area.left, vp.clip_top = v.drawing_area.top;
         vp.clip_right = v.drawing_area.right, vp.clip_bottom = v.drawing_area.bottom;
+        if (v.adi) vp.clip_right = v.adi_width, vp.clip_bottom = v.adi_height;  // the whole area
         fit_current(vp.view_direction.x, vp.view_direction.y, vp.view_direction.z);
     } else {
         vp.clip_left = saved[0], vp.clip_top = saved[1];
