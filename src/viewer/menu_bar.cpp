@@ -233,6 +233,15 @@ void draw_menu_label(const char* text, int16_t x) {
         adi_fill_rect(from, adi_row_bottom(v.menu_row), v.adi_width, adi_row_top(v.menu_row),
                       ADI_MENU_BACK);
         adi_text(from / v.cell_width, v.menu_row, 0, text, ADI_MENU_BACK, ADI_MENU_TEXT);
+        // The pen after the text and the bar's colours, as the kit's text leaves them: an
+        // answer or a second text goes after it.
+        display_ops.set_port(v.menu_port);
+        display_ops.pen_color(14);
+        display_ops.back_color(1);
+        display_ops.move_to(
+            static_cast<int16_t>((from / v.cell_width + static_cast<int>(std::strlen(text))) *
+                                 v.cell_width),
+            static_cast<int16_t>(v.cell_height - 1));
         if (v.highlighted_entry >= 0) {
             const int e = v.highlighted_entry;
             const int length =

@@ -183,8 +183,9 @@ TEST(AdiE2E, TheConfigurationWritesTheDriversParameters) {
 // square on columns 47 to 93 and rows 61 to 108.
 struct Square : Adi {
     Square() {
-        EXPECT_EQ(write_host_file(home + "/VIRDADEV.CFG",
-                                  default_config_bytes({.area_fills_enabled = 1})),
+        EXPECT_EQ(write_host_file(
+                      home + "/VIRDADEV.CFG",
+                      default_config_bytes({.linetypes_enabled = 1, .area_fills_enabled = 1})),
                   1);
         DwgWriter w("AC1009");
         w.header.ext_min = {0, 0, 0};
@@ -240,6 +241,20 @@ TEST(AdiE2E, MenusAndBoxesInTheDriversCells) {
     EXPECT_EQ(m.pixel("pulled", 155, 34), menu_back);  // row 2, Blocks
     EXPECT_EQ(m.pixel("pulled", 100, 10), menu_text);  // OPTIONS itself, highlighted
     EXPECT_EQ(m.pixel("pulled", 20, 10), menu_back);   // ESC not
+
+    // UTILITY's Linetypes (row 6 of the pull-down) asks "Disable" on the bar from column 1,
+    // "linestyle support?" from column 9.
+    r = m.run("adi-display@7A", "U " + pick_at(200, 90) + "Shot(asked) N Esc", {"SQUARE.DWG"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto written = [&](int column) {
+        for (uint8_t p : m.area("asked", column * 8, 0, column * 8 + 7, 13))
+            if (p == menu_text) return true;
+        return false;
+    };
+    EXPECT_FALSE(written(0));
+    EXPECT_TRUE(written(1));
+    EXPECT_FALSE(written(8));
+    EXPECT_TRUE(written(9));
 
     for (const char* residents : {"adi-display@7A", "adi-display@7A:caps=0x0010"}) {
         SCOPED_TRACE(residents);
