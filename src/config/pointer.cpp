@@ -34,13 +34,18 @@ int16_t narrow(long v) {
     return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
 }
 
+// virdaadi's pointer frame counts y upwards, unless the viewer keeps it in screen rows.
+bool upward_rows() {
+    return platform::variant() == platform::Variant::virdaadi && !pointer_state.rows_downward;
+}
+
 // New device coordinates (already divided) moved the caller's position by their difference
 // from the remembered ones. Device y grows upwards: the screen's y falls in virda, while
 // virdaadi's screen counts y upwards too. True when the coordinates changed.
 bool apply_motion(int32_t nx, int32_t ny, int32_t& lx, int32_t& ly, int16_t& x, int16_t& y) {
     const bool changed = nx != lx || ny != ly;
     x = narrow(static_cast<long>(x) + (nx - lx));
-    if (platform::variant() == platform::Variant::virdaadi)
+    if (upward_rows())
         y = narrow(static_cast<long>(y) + (ny - ly));
     else
         y = narrow(static_cast<long>(y) - (ny - ly));
@@ -118,7 +123,7 @@ void pointer_clamp(int16_t& x, int16_t& y) {
     const Rect& a = p.screen_area;
     if (x < a.left && !p.tree_screen_up) x = a.left;
     if (x > a.right) x = a.right;
-    if (platform::variant() == platform::Variant::virdaadi) {
+    if (upward_rows()) {
         if (y < a.top) y = a.top;
         if (y > a.bottom) y = narrow(a.bottom + 2);
     } else {
@@ -288,6 +293,8 @@ void wait_key_or_pointer(uint16_t& key, bool at_file_level) {
     const uint8_t kind = config_state.device.pointer_kind;
     key = 0;
     int16_t x = 0, y = 0, event = 0;
+    const bool rows_downward = pointer_state.rows_downward;
+    pointer_state.rows_downward = false;
     if (kind == POINTER_MOUSE) {
         display_ops.limit_mouse(-32767, -32767, 32767, 32767);
         display_ops.move_pointer(0, 0);
@@ -344,6 +351,7 @@ void wait_key_or_pointer(uint16_t& key, bool at_file_level) {
         display_ops.scale_mouse(24, 16);
     else
         pointer_set_divisors(10, 10);
+    pointer_state.rows_downward = rows_downward;
 }
 
 }  // namespace virda

@@ -34,6 +34,10 @@ struct PointerState {
     // The screen area pointer_clamp keeps the position in, in the pointer's frame (screen
     // pixels; y upwards in virdaadi); the viewer sets it when its screen comes up.
     Rect screen_area{0, 0, 639, 479};
+    // The viewer keeps virdaadi's pointer in screen rows counting downwards, as virda's, and
+    // converts them at its viewports: motion and clamping then follow virda's rules. The file
+    // manager's wait counts virdaadi's y upwards.
+    bool rows_downward = false;
     // The directory tree screen is up: x may go left of the area.
     bool tree_screen_up = false;
     // When the digitizer or the tablet last reported an event (steady clock, milliseconds).

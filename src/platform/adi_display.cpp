@@ -1,6 +1,7 @@
 #include "platform/adi_display.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -59,6 +60,9 @@ void on_driver_port(F draw) {
 
 void line(int x1, int y1, int x2, int y2, int colour) {
     on_driver_port([&] {
+        // Colour -1 is drawn by exclusive-or, so that the same line drawn again takes it
+        // away (the program's cross-hair, pointer and rubber band).
+        if (colour == -1) kit::raster_op(2);
         kit::pen_color(palette_index(colour));
         kit::move_to(static_cast<int16_t>(x1), kit_y(y1));
         kit::line_to(static_cast<int16_t>(x2), kit_y(y2));
@@ -165,11 +169,17 @@ void fill_description(uint8_t* block, uint16_t length) {
     auto put = [&](size_t at, uint16_t v) {
         if (at + 2 <= length) put_le_u16(block + at, v);
     };
+    // The graphics area lies below one text row of the driver's cells (its status line),
+    // which the requests 31 write into: row 0 is the top of the screen.
     put(8, static_cast<uint16_t>(screen.width - 1));
-    put(10, static_cast<uint16_t>(screen.height - 1));
+    put(10, static_cast<uint16_t>(screen.height - 1 - s.cell_height));
     put(20, s.flags);
-    put(24, static_cast<uint16_t>(xres));
-    put(26, static_cast<uint16_t>(yres));
+    // Its pixel aspect figures say how wide a pixel is for its height: the inverse of the
+    // kit's height over width (its figures plus the viewer's bias), in thousandths.
+    const double height_over_width =
+        (yres != 0 ? static_cast<double>(xres) / yres : 1.0) + 0.135135;
+    put(24, 1000);
+    put(26, static_cast<uint16_t>(std::lround(1000 * height_over_width)));
     put(30, s.caps);
     put(44, s.cell_width);
     put(46, s.cell_height);
@@ -357,9 +367,12 @@ bool pointer_shown(int* x, int* y) {
 
 uint8_t palette_index(int colour) {
     // AutoCAD's seven standard colours in the bright half of the PC palette; other numbers
-    // cycle through the sixteen. The user-interface colours count down from -3.
+    // cycle through the sixteen. The user-interface colours count down from -3: its menu
+    // row (-12, texts -13) blue with yellow texts and its boxes (-15, texts -16, frames
+    // -18) yellow with blue, as virda's menus look, and framed in white (-18); -1 is white by
+    // exclusive-or.
     static const uint8_t standard[8] = {0, 12, 14, 10, 11, 9, 13, 15};
-    static const uint8_t interface[16] = {15, 0, 7, 8, 1, 9, 14, 12, 10, 11, 13, 3, 4, 6, 2, 5};
+    static const uint8_t interface[16] = {15, 0, 7, 8, 9, 12, 10, 11, 13, 1, 14, 3, 14, 1, 2, 15};
     if (colour >= 0 && colour < 8) return standard[colour];
     if (colour > 0) return static_cast<uint8_t>(colour % 16);
     if (colour >= -18 && colour <= -3) return interface[-colour - 3];

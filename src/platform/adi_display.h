@@ -2,7 +2,9 @@
 // Our emulated ADI display driver, the resident "adi-display": an opening call at its
 // software interrupt and a packet interface reached through the far entry it hands back.
 // It draws into the graphics kit's screen (so hosts and snapshots show it), with y growing
-// upwards, and keeps a log of the requests it received for tests.
+// upwards, and keeps a log of the requests it received for tests. Its graphics area is the
+// screen below one row of its text cells (row 0 at the top, written by request 31); lines
+// of colour -1 are drawn by exclusive-or.
 //
 // Settings after the interrupt in VIRDA_RESIDENT, each ":key=value":
 //   caps=HEX    capability word of the display description (offset 30), default 0x0030

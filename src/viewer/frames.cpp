@@ -37,8 +37,14 @@ void frame_viewport(int colour) {
             colour = 7;
     }
     set_drawing_port();
-    display_ops.clip_rect(&v.drawing_area);
     const Viewport& vp = viewport_now();
+    // virdaadi's one viewport is the whole graphics area: a frame would lie on its picture.
+    if (v.adi && viewport_count <= 1) {
+        const Rect inside = rect_of(vp);
+        display_ops.clip_rect(&inside);
+        return;
+    }
+    display_ops.clip_rect(&v.drawing_area);
     Rect frame = grown(vp, 2), clipped;
     if (display_ops.rects_overlap(&frame, &v.drawing_area, &clipped)) {
         display_ops.pen_color(colour);

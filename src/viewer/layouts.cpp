@@ -97,9 +97,7 @@ int16_t layout_viewport_count(int k) {
 
 void apply_layout(const Layout& layout) {
     if (adi()) {
-        Rect screen;
-        display_ops.screen_rect(&screen);
-        const int W = screen.right, H = screen.bottom;
+        const int W = viewer_screen.adi_width, H = viewer_screen.adi_height;
         const int hw = W >> 1, hh = H >> 1;
         for (int i = 0; i < VIEWPORT_MAX; ++i) {
             const uint8_t* c = layout.cells[i];

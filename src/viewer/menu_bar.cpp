@@ -1,8 +1,10 @@
 #include "viewer/menu_bar.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "display/adi/adi_display.h"
 #include "display/display_ops.h"
 #include "display/display_state.h"
 #include "geometry/viewport.h"
@@ -43,7 +45,48 @@ Rect highlight_of(int entry) {
     return r;
 }
 
+// virdaadi's menu bar is the driver's text row: its colours are the driver's own.
+constexpr int16_t ADI_MENU_BACK = -12, ADI_MENU_TEXT = -13, ADI_FRAME = -18;
+
+// The driver's y of the top and bottom pixel rows of a text row.
+int16_t adi_row_top(int row) {
+    return adi_screen_row(row * viewer_screen.cell_height);
+}
+int16_t adi_row_bottom(int row) {
+    return adi_screen_row((row + 1) * viewer_screen.cell_height - 1);
+}
+
+void adi_entry_label(int entry, bool highlighted) {
+    const ViewerScreen& v = viewer_screen;
+    const char* text = entry < MENU_LABEL_COUNT ? MENU_LABELS[entry]
+                       : highlighted            ? "INFO"
+                                                : "    ";
+    adi_text(v.menu_bounds[entry] / v.cell_width, v.menu_row, highlighted ? 1 : 0, text,
+             ADI_MENU_BACK, ADI_MENU_TEXT);
+}
+
+// The pointer's row while it is in the bar.
+int16_t bar_row() {
+    const ViewerScreen& v = viewer_screen;
+    return v.adi ? static_cast<int16_t>(v.menu_bar_height - 2) : v.menu_bar_height;
+}
+
 void invert_entry(int entry) {
+    ViewerScreen& v = viewer_screen;
+    if (v.adi) {
+        // Written again with the highlight word, or back without it.
+        display_ops.hide_pointer();
+        if (v.highlighted_entry == entry) {
+            adi_entry_label(entry, false);
+            v.highlighted_entry = -1;
+        } else {
+            if (v.highlighted_entry >= 0) adi_entry_label(v.highlighted_entry, false);
+            adi_entry_label(entry, true);
+            v.highlighted_entry = entry;
+        }
+        display_ops.show_pointer();
+        return;
+    }
     display_ops.set_port(viewer_screen.menu_port);
     const Rect r = highlight_of(entry);
     display_ops.invert_rect(&r);
@@ -81,7 +124,7 @@ After run_options(Bar& b, int item) {
         item = pull_down(v.menu_bounds[ENTRY_OPTIONS], v.menu_bounds[ENTRY_OPTIONS + 1], b.x, b.y,
                          OPTIONS_COUNT, OPTIONS_LABELS);
         if (item == 0) return moved_out_of_pull_down(b);
-        b.y = v.menu_bar_height;
+        b.y = bar_row();
     }
     switch (item) {
         case ITEM_CAMERA:
@@ -114,7 +157,8 @@ After run_options(Bar& b, int item) {
         case ITEM_PLOT:
         case ITEM_PRINT:
             beep();
-            message_pair("Plot function is", "not available.");
+            message_pair("Plot function is",
+                         viewer_screen.adi ? "not available" : "not available.");
             return After::leave;
         case ITEM_VPORTS:
             if (b.mode > CONTENT_DRAWING || v.viewport_maximized) {
@@ -139,7 +183,7 @@ After run_utility(Bar& b, int item) {
         item = pull_down(v.menu_bounds[ENTRY_UTILITY], v.menu_bounds[ENTRY_UTILITY + 1], b.x, b.y,
                          UTILITY_COUNT, UTILITY_LABELS);
         if (item == 0) return moved_out_of_pull_down(b);
-        b.y = v.menu_bar_height;
+        b.y = bar_row();
     }
     display_ops.hide_pointer();
     if (item == ITEM_ACAD) {
@@ -201,6 +245,31 @@ After pick(Bar& b, int item) {
 
 void draw_menu_label(const char* text, int16_t x) {
     ViewerScreen& v = viewer_screen;
+    if (v.adi) {
+        display_ops.hide_pointer();
+        const int16_t from = x > 0 ? x : 0;
+        adi_fill_rect(from, adi_row_bottom(v.menu_row), v.adi_width, adi_row_top(v.menu_row),
+                      ADI_MENU_BACK);
+        adi_text(from / v.cell_width, v.menu_row, 0, text, ADI_MENU_BACK, ADI_MENU_TEXT);
+        // The pen after the text and the bar's colours, as the kit's text leaves them: an
+        // answer or a second text goes after it.
+        display_ops.set_port(v.menu_port);
+        display_ops.pen_color(14);
+        display_ops.back_color(1);
+        display_ops.move_to(
+            static_cast<int16_t>((from / v.cell_width + static_cast<int>(std::strlen(text))) *
+                                 v.cell_width),
+            static_cast<int16_t>(v.cell_height - 1));
+        if (v.highlighted_entry >= 0) {
+            const int e = v.highlighted_entry;
+            const int length =
+                e < MENU_LABEL_COUNT ? static_cast<int>(std::strlen(MENU_LABELS[e])) : 4;
+            if (from < v.menu_bounds[e] + length * v.cell_width)
+                v.highlighted_entry = -1;  // written over
+        }
+        display_ops.show_pointer();
+        return;
+    }
     display_ops.set_port(v.menu_port);
     display_ops.raster_op(WriteMode::replace);
     const int16_t x1 = v.menu_bounds[MENU_ENTRIES];
@@ -218,6 +287,12 @@ void draw_menu_label(const char* text, int16_t x) {
 }
 
 void redraw_menu_bar() {
+    if (viewer_screen.adi) {
+        for (int k = 0; k < MENU_LABEL_COUNT; ++k)
+            draw_menu_label(MENU_LABELS[k], viewer_screen.menu_bounds[k]);
+        adi_entry_label(ENTRY_INFO, false);
+        return;
+    }
     for (int k = 0; k < MENU_LABEL_COUNT; ++k)
         draw_menu_label(MENU_LABELS[k],
                         static_cast<int16_t>(viewer_screen.menu_bounds[k] + (k > 0 ? 1 : 0)));
@@ -232,7 +307,7 @@ int menu_entry_at(int16_t x) {
 
 void run_menu_bar(int16_t& x, int16_t& y, bool& redraw, int16_t& key, int& mode) {
     const ViewerScreen& v = viewer_screen;
-    const int16_t mbh = v.menu_bar_height;
+    const int16_t mbh = bar_row();
     Bar b{x, y, redraw, key, mode, menu_entry_at(x)};
     crosshair_hide();
     invert_entry(b.entry);
@@ -255,7 +330,8 @@ void run_menu_bar(int16_t& x, int16_t& y, bool& redraw, int16_t& key, int& mode)
             int16_t event = -1, command = 0;
             read_viewer_event(x, y, event, command, brk, false, false);
             if (command > 100) {
-                x = static_cast<int16_t>(v.menu_bounds[(command % 100) % 10] + 5);
+                x = static_cast<int16_t>(v.menu_bounds[(command % 100) % 10] +
+                                         (v.adi ? v.cell_width : 5));
                 picked = true;
                 item = (command % 100) / 10;
             } else if (command == COMMAND_LEAVE) {
@@ -290,9 +366,92 @@ void run_menu_bar(int16_t& x, int16_t& y, bool& redraw, int16_t& key, int& mode)
     set_drawing_port();
 }
 
+namespace {
+
+// virdaadi's pull-down: character cells one row below the menu row, from the entry's
+// column; the item under the pointer written again, padded to the box, highlighted.
+int adi_pull_down(int16_t left, int16_t right, int16_t& x, int16_t& y, int count,
+                  const char* const* labels) {
+    ViewerScreen& v = viewer_screen;
+    const int cw = v.cell_width, ch = v.cell_height;
+    v.list_mode = 1;
+    int longest = 0;
+    for (int i = 0; i < count; ++i) {
+        const int n = static_cast<int>(std::strlen(labels[i]));
+        if (n > longest) longest = n;
+    }
+    const int column = left / cw, first_row = v.menu_row + 1, columns = longest + 3;
+    const int16_t x1 = static_cast<int16_t>(column * cw),
+                  x2 = static_cast<int16_t>((column + columns) * cw - 1);
+    const int16_t y_top = adi_row_top(first_row), y_bottom = adi_row_bottom(first_row + count - 1);
+    auto write_item = [&](int item, bool highlighted) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%-*s", highlighted ? columns - 2 : 0, labels[item - 1]);
+        display_ops.hide_pointer();
+        adi_text(column + 1, first_row + item - 1, highlighted ? 1 : 0, text, ADI_MENU_BACK,
+                 ADI_MENU_TEXT);
+        display_ops.show_pointer();
+    };
+    display_ops.hide_pointer();
+    adi_save_area(x1, y_bottom, x2, y_top);
+    adi_fill_rect(x1, y_bottom, x2, y_top, ADI_MENU_BACK);
+    adi_ui_line(x1 + 1, y_top - 1, x2 - 1, y_top - 1, ADI_FRAME);
+    adi_ui_line(x2 - 1, y_top - 1, x2 - 1, y_bottom + 1, ADI_FRAME);
+    adi_ui_line(x2 - 1, y_bottom + 1, x1 + 1, y_bottom + 1, ADI_FRAME);
+    adi_ui_line(x1 + 1, y_bottom + 1, x1 + 1, y_top - 1, ADI_FRAME);
+    for (int i = 1; i <= count; ++i) write_item(i, false);
+    display_ops.show_pointer();
+
+    const int box_top = first_row * ch, box_bottom = (first_row + count) * ch - 1;
+    auto in_box = [&] { return x >= x1 && x <= x2 && y >= box_top && y <= box_bottom; };
+    auto item_under = [&] { return in_box() ? y / ch - first_row + 1 : 0; };
+    x = static_cast<int16_t>(x2 - 2);
+    y = static_cast<int16_t>(box_top + ch / 2);
+    display_ops.move_pointer(x, y);
+    int shown = 0, result = 0;
+    while (!shell.break_requested) {
+        const int under = item_under();
+        if (under != shown) {
+            if (shown) write_item(shown, false);
+            if (under) write_item(under, true);
+            shown = under;
+        }
+        int16_t event = -1, command = 0;
+        bool brk = false;
+        read_viewer_event(x, y, event, command, brk, true, false);
+        display_ops.move_pointer(x, y);
+        if (command == COMMAND_LEAVE || brk) {
+            y = bar_row();
+            break;
+        }
+        if (event == EVENT_PICKED) {
+            result = item_under();
+            if (result != 0 || !in_box()) break;
+        } else if (y < v.menu_bar_height && (x < left || x > right)) {
+            break;  // the bar goes on at the new x
+        }
+    }
+    if (shell.break_requested) y = bar_row();
+    v.list_mode = 0;
+    display_ops.hide_pointer();
+    const bool kept = adi_capability(30, 5);
+    adi_restore_area();
+    if (!kept) {
+        frame_all_viewports();
+        redraw_all_viewports();
+        redraw_current_viewport();
+    }
+    display_ops.show_pointer();
+    display_ops.set_port(v.menu_port);
+    return result;
+}
+
+}  // namespace
+
 int pull_down(int16_t left, int16_t right, int16_t& x, int16_t& y, int count,
               const char* const* labels) {
     ViewerScreen& v = viewer_screen;
+    if (v.adi) return adi_pull_down(left, right, x, y, count, labels);
     const int16_t tlh = v.text_line_height, tcw = v.text_char_width, mbh = v.menu_bar_height;
     v.list_mode = 1;
     int longest = 0;

@@ -25,7 +25,10 @@ namespace virda {
 
 namespace {
 
-constexpr int QUESTION_X = 5;
+// Where the questions start on the bar: in virdaadi's text row, its column 1.
+int question_x() {
+    return viewer_screen.adi ? viewer_screen.cell_width : 5;
+}
 enum {
     ITEM_COPY = 2,
     ITEM_DELETE,
@@ -46,7 +49,7 @@ void prompt_line(const char* text) {
 
 // The question on the bar; the answer's place after it.
 void ask(const char* question) {
-    draw_menu_label(question, QUESTION_X);
+    draw_menu_label(question, static_cast<int16_t>(question_x()));
     answer_x = static_cast<int16_t>(display_ops.pen_x() + 10);
 }
 
@@ -84,7 +87,9 @@ const char* extension_of(const char* name) {
 
 // A display setting flipped on Y: two texts on the bar, one key without echo.
 bool option_question(const char* first, const char* second, int second_x, uint8_t& setting) {
-    draw_menu_label(first, QUESTION_X);
+    draw_menu_label(first, static_cast<int16_t>(question_x()));
+    // virdaadi's questions start a column later, their second texts too (columns 9 and 11).
+    if (viewer_screen.adi) second_x += viewer_screen.cell_width;
     display_ops.move_to(static_cast<int16_t>(second_x),
                         display_ops.port_state(viewer_screen.menu_port).pen_y);
     display_ops.draw_string(second);

@@ -31,4 +31,11 @@ void load_viewer_font(int index);
 // The drawing port made current (after the menu bar or a pop-up).
 void set_drawing_port();
 
+// A drawing port row as a screen row (the pointer's, y downwards), and back. virdaadi's
+// drawing port counts y upwards from the bottom of the driver's graphics area.
+int16_t screen_row_of(int port_y);
+int port_row_of(int screen_y);
+// The screen row of the drawing area's upper edge: the pointer is in the menu bar above it.
+int16_t drawing_top_row();
+
 }  // namespace virda

@@ -41,6 +41,14 @@ struct ViewerScreen {
     Port popup_port{PORT_POPUP};
 
     uint8_t* font_image = nullptr;  // kept until the screen goes down
+    // virdaadi: the screen is laid out in the ADI driver's character cells. menu_bounds
+    // then hold column x cell width, and the drawing port counts y upwards (the driver's
+    // own coordinates), its graphics area (0, 0, adi_width, adi_height).
+    bool adi = false;
+    int16_t cell_width = 8, cell_height = 14;
+    int16_t menu_row = 0;  // the driver's text row of the menu bar
+    int16_t adi_width = 0, adi_height = 0;
+    int highlighted_entry = -1;  // the menu entry written with the highlight word
     Crosshair crosshair;
     // The screen under the open pop-up box, or null when it could not be saved.
     uint8_t* popup_image = nullptr;

@@ -1,5 +1,6 @@
 #include "viewer/viewing_loop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,12 +69,10 @@ int16_t clamp16(long v) {
     return static_cast<int16_t>(v);
 }
 
-// The drawing port's origin on the screen: viewport rectangles are relative to it.
+// The drawing port's origin on the screen: viewport rectangles are relative to it (rows
+// through screen_row_of).
 int16_t origin_x() {
     return display_ops.port_state(viewer_screen.drawing_port).origin_x;
-}
-int16_t origin_y() {
-    return display_ops.port_state(viewer_screen.drawing_port).origin_y;
 }
 
 Rect rect_of(const Viewport& vp) {
@@ -97,7 +96,7 @@ bool contains(const Rect& r, int px, int py) {
 // The centre of a viewport in screen pixels.
 void centre_of(const Viewport& vp, int16_t& x, int16_t& y) {
     x = clamp16(origin_x() + vp.clip_left + (vp.clip_right - vp.clip_left) / 2);
-    y = clamp16(origin_y() + vp.clip_top + (vp.clip_bottom - vp.clip_top) / 2);
+    y = screen_row_of(vp.clip_top + (vp.clip_bottom - vp.clip_top) / 2);
 }
 
 // The file manager's current drive and directory, as a viewport keeps it ("C:\DWG", "C:\").
@@ -205,7 +204,7 @@ struct Tracker {
     Rect r{0, 0, 0, 0};
 
     int px() const { return x - origin_x(); }
-    int py() const { return y - origin_y(); }
+    int py() const { return port_row_of(y); }
 
     // The rubber band, by exclusive-or: drawing it again takes it off.
     void draw_band() const {
@@ -245,7 +244,7 @@ struct Tracker {
         run_menu_bar(bar_x, bar_y, redraw, key, mode);
         x = bar_x;
         reread_rect();
-        y = origin_y();  // the top row of the drawing area
+        y = drawing_top_row();
         if (dragging) {
             draw_band();
             box_hidden = false;
@@ -410,7 +409,8 @@ void translate_viewer_key(int16_t& x, int16_t& y, int16_t& event, int16_t& key, 
     const bool in_list = v.list_mode != 0;
     const int left = origin_x() + v.drawing_area.left;
     const int right = origin_x() + v.drawing_area.right;
-    const int bottom = origin_y() + v.drawing_area.bottom;
+    const int bottom =
+        std::max(screen_row_of(v.drawing_area.top), screen_row_of(v.drawing_area.bottom));
     if (v.keys_close) {
         key = COMMAND_LEAVE;
         return;
@@ -458,7 +458,8 @@ void translate_viewer_key(int16_t& x, int16_t& y, int16_t& event, int16_t& key, 
             return;
         case KEY_LEFT: {
             const long nx = static_cast<long>(x) - v.cursor_step;
-            x = clamp16(nx > left || in_list ? nx : left);
+            // virdaadi stops at the drawing area's edge in a list too.
+            x = clamp16(nx > left || (in_list && !v.adi) ? nx : left);
             event = EVENT_MOVED;
             return;
         }
@@ -473,7 +474,7 @@ void translate_viewer_key(int16_t& x, int16_t& y, int16_t& event, int16_t& key, 
             if (in_list) {
                 v.list_mode = LIST_PAGE_UP;
                 event = EVENT_MOVED;
-            } else if (v.cursor_step < CURSOR_STEP_LIMIT) {
+            } else if (v.cursor_step < (v.adi ? v.adi_width : CURSOR_STEP_LIMIT)) {
                 v.cursor_step = static_cast<int16_t>(v.cursor_step * 2);
             }
             return;
@@ -542,10 +543,10 @@ bool track_viewport(int mode) {
         bool brk = false;
         read_viewer_event(t.x, t.y, event, key, brk, false, false);
         if (key > 100) {
-            t.y = static_cast<int16_t>(origin_y() - 1);
+            t.y = static_cast<int16_t>(drawing_top_row() - 1);
             t.x = viewer_screen.menu_bounds[(key % 100) % 10];
         }
-        if (t.y < origin_y()) {
+        if (t.y < drawing_top_row()) {
             t.menu_bar(key);
             event = EVENT_NONE;  // a pick in the bar was the bar's
         }
@@ -689,6 +690,7 @@ void toggle_maximize() {
         saved[2] = vp.clip_right, saved[3] = vp.clip_bottom;
         vp.clip_left = v.drawing_area.left, vp.clip_top = v.drawing_area.top;
         vp.clip_right = v.drawing_area.right, vp.clip_bottom = v.drawing_area.bottom;
+        if (v.adi) vp.clip_right = v.adi_width, vp.clip_bottom = v.adi_height;  // the whole area
         fit_current(vp.view_direction.x, vp.view_direction.y, vp.view_direction.z);
     } else {
         vp.clip_left = saved[0], vp.clip_top = saved[1];

@@ -50,7 +50,7 @@ TEST_F(AdiBackend, OpensWithItsInitialisationRequest) {
     EXPECT_EQ(last().words[2], 0x8077);
     EXPECT_EQ(last().words[3], 6);
     EXPECT_EQ(adi_word(8), kit::screen().width - 1);
-    EXPECT_EQ(adi_word(10), kit::screen().height - 1);
+    EXPECT_EQ(adi_word(10), kit::screen().height - 1 - adi_word(46));  // below its text row
     EXPECT_TRUE(adi_state.graphics_entered);
 
     start("adi-display@7A:level=1");
@@ -84,7 +84,7 @@ TEST_F(AdiBackend, LinesRectanglesAndTextsAsRequests) {
     Rect r{0, 0, 9, 9};
     ops.pen_color(14);
     ops.paint_rect(&r);
-    const int top = adi_word(10);
+    const int top = kit::screen().height - 1;  // the screen's top row, as the driver counts
     EXPECT_EQ(last().words,
               (Words{27, 0, w(top - 27), 9, w(top - 18), w(adi_interface_colour(14))}));
     EXPECT_EQ(test::screen_pixel(5, 20), 14);
@@ -136,6 +136,30 @@ TEST_F(AdiBackend, PointerRequestsOnlyWhenTheDriverDrawsIt) {
     adi_hide_pointer();
     EXPECT_EQ(last().code, 34);
     EXPECT_FALSE(adi_driver::pointer_shown());
+}
+
+// Through the operation table: without bit 7 the program strokes its own pointer from the
+// tip (x limited to the screen's width, y to 0) in colour -1, and the same strokes again
+// take it away; shows and hides nest as the kit's do.
+TEST_F(AdiBackend, WithoutTheDriversPointerItIsThreeStrokesDrawnTwice) {
+    const DisplayOps& ops = adi_display_ops();
+    const int w16 = adi_word(8);
+    ops.move_pointer(static_cast<int16_t>(w16 - 5), 470);  // screen row 470: driver y 9
+    const int y = kit::screen().height - 1 - 470;
+    adi_driver::clear_request_log();
+    ops.show_pointer();
+    const Words strokes[3] = {{5, w(w16 - 5), w(y), w(w16 - 5), 0, w(-1), 2, 0},
+                              {5, w(w16 - 5), w(y), w(w16), w(y), w(-1), 2, 0},
+                              {5, w(w16 - 5), w(y), w(w16), 0, w(-1), 2, 0}};
+    ASSERT_EQ(adi_driver::request_log().size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(adi_driver::request_log()[i].words, strokes[i]) << i;
+    EXPECT_NE(test::screen_pixel(w16 - 5, 470), 0);
+    ops.hide_pointer();
+    ops.hide_pointer();
+    ops.show_pointer();  // still hidden once
+    ASSERT_EQ(adi_driver::request_log().size(), 6u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(adi_driver::request_log()[3 + i].words, strokes[i]) << i;
+    EXPECT_EQ(test::screen_pixel(w16 - 5, 470), 0);
 }
 
 TEST_F(AdiBackend, EnterAndLeaveGraphicsWithRequest23OnlyWithBit0) {

@@ -2,12 +2,16 @@
 // VIRDA_RESIDENT can make, and the start from inside the CAD program.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/snapshot.h"
+#include "platform/adi_display.h"
 #include "support/dwg_writer.h"
 #include "support/run_program.h"
+#include "support/slide_writer.h"
 
 namespace virda::test {
 namespace {
@@ -109,12 +113,18 @@ TEST(AdiE2E, FromInsideTheCadProgramItNeedsItsParameters) {
         prm[at] = static_cast<uint8_t>(v & 0xFF);
         prm[at + 1] = static_cast<uint8_t>(v >> 8);
     };
-    put(0, 1), put(4, 0x8077), put(6, 6), put(8, 639), put(10, 479), put(20, 4), put(24, 1);
+    // (the driver's graphics area lies below its 14-row status line)
+    put(0, 1), put(4, 0x8077), put(6, 6), put(8, 639), put(10, 465), put(20, 4), put(24, 1);
     put(26, 1), put(30, 0x30), put(44, 8), put(46, 14);
     ASSERT_EQ(write_host_file(m.home + "/VIRDAADI.PRM", prm), 1);
     r = m.run("adi-display@7A", "Shot(acad) Esc", {"PLAN.DWG", "/ACAD"});
     EXPECT_EQ(r.status, 0) << r.err << r.out;
     EXPECT_GT(m.lit("acad", 20, 470), 3000u);
+    // The menu bar is the driver's second text row, below the CAD program's status line.
+    const std::vector<uint8_t> menu = m.area("acad", 630, 14, 630, 27),
+                               status = m.area("acad", 630, 0, 630, 13);
+    EXPECT_EQ(menu, std::vector<uint8_t>(14, adi_driver::palette_index(-12)));
+    EXPECT_EQ(status, std::vector<uint8_t>(14, 0));
 
     // A short or damaged one is no description: the instructions again.
     for (size_t keep : {size_t(57), size_t(58)}) {
@@ -164,6 +174,272 @@ TEST(AdiE2E, TheConfigurationWritesTheDriversParameters) {
         << r.out;
     EXPECT_EQ(file_bytes(m.home + "/VIRDADEV.CFG"), cfg);
     EXPECT_EQ(file_bytes(m.home + "/VIRDAADI.PRM"), prm);
+}
+
+// ---- The viewer through the driver -----------------------------------------------------------
+
+// A square of solid fill in the upper left quarter of a 100 x 100 drawing. The default
+// driver (8x14 cells) has its graphics area on rows 14 to 479; the fit (scale 4.63) puts the
+// square on columns 47 to 93 and rows 61 to 108.
+struct Square : Adi {
+    Square() {
+        EXPECT_EQ(write_host_file(
+                      home + "/VIRDADEV.CFG",
+                      default_config_bytes({.linetypes_enabled = 1, .area_fills_enabled = 1})),
+                  1);
+        DwgWriter w("AC1009");
+        w.header.ext_min = {0, 0, 0};
+        w.header.ext_max = {100, 100, 0};
+        w.line({0, 0, 0}, {100, 0, 0});
+        w.solid({10, 80, 0}, {20, 80, 0}, {10, 90, 0}, {20, 90, 0}, {.colour = 1});
+        EXPECT_EQ(write_host_file(c + "/SQUARE.DWG", w.build()), 1);
+    }
+    int pixel(const std::string& shot, int x, int y) const {
+        const std::vector<uint8_t> p = area(shot, x, y, x, y);
+        return p.empty() ? -1 : p[0];
+    }
+};
+
+std::string pick_at(int x, int y) {
+    return "Mouse(" + std::to_string(x) + "," + std::to_string(y) + ") Click(1) ";
+}
+
+// A box drawn round the square zooms to it and a pick on it pans it to the middle: the
+// pointer's rows meet the upward y of the driver's graphics area the right way up.
+TEST(AdiE2E, ZoomAndPanGoWhereThePointerPicks) {
+    Square m;
+    RunResult r = m.run("adi-display@7A",
+                        "Shot(full) " + pick_at(40, 55) + pick_at(100, 115) + "Shot(zoomed) Esc",
+                        {"SQUARE.DWG"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(m.pixel("full", 70, 85), adi_driver::palette_index(1));
+    EXPECT_EQ(m.pixel("full", 70, 300), 0);
+    size_t red = 0;
+    for (uint8_t p : m.area("zoomed", 0, 14, 639, 479)) red += p == adi_driver::palette_index(1);
+    EXPECT_GT(red, 640u * 466 / 3);  // the box is square: the square fills its height
+
+    r = m.run("adi-display@7A",
+              pick_at(70, 85) + pick_at(70, 85) + "Mouse(639,2) Right Shot(panned) Esc",
+              {"SQUARE.DWG"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(m.pixel("panned", 330, 250), adi_driver::palette_index(1));  // the middle
+    EXPECT_EQ(m.pixel("panned", 70, 85), 0);
+}
+
+// The menus are the driver's text cells: the pull-down's item under the pointer is written
+// again with the highlight word (the driver swaps its colours), the others not; the Plot
+// message is virdaadi's own text. A driver that keeps no screen areas has the viewport drawn
+// again when the message box closes.
+TEST(AdiE2E, MenusAndBoxesInTheDriversCells) {
+    Square m;
+    RunResult r = m.run("adi-display@7A", "O Shot(pulled) Esc Esc", {"SQUARE.DWG"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // OPTIONS starts at column 12; its items from column 13, "Camera" padded to 7 cells.
+    const int menu_back = adi_driver::palette_index(-12),
+              menu_text = adi_driver::palette_index(-13);
+    EXPECT_EQ(m.pixel("pulled", 155, 20), menu_text);  // row 1, the highlighted Camera
+    EXPECT_EQ(m.pixel("pulled", 155, 34), menu_back);  // row 2, Blocks
+    EXPECT_EQ(m.pixel("pulled", 100, 10), menu_text);  // OPTIONS itself, highlighted
+    EXPECT_EQ(m.pixel("pulled", 20, 10), menu_back);   // ESC not
+
+    // UTILITY's Linetypes (row 6 of the pull-down) asks "Disable" on the bar from column 1,
+    // "linestyle support?" from column 9.
+    r = m.run("adi-display@7A", "U " + pick_at(200, 90) + "Shot(asked) N Esc", {"SQUARE.DWG"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto written = [&](int column) {
+        for (uint8_t p : m.area("asked", column * 8, 0, column * 8 + 7, 13))
+            if (p == menu_text) return true;
+        return false;
+    };
+    EXPECT_FALSE(written(0));
+    EXPECT_TRUE(written(1));
+    EXPECT_FALSE(written(8));
+    EXPECT_TRUE(written(9));
+
+    for (const char* residents : {"adi-display@7A", "adi-display@7A:caps=0x0010"}) {
+        SCOPED_TRACE(residents);
+        RunOptions o =
+            m.options("Mouse(639,2) Right Shot(before) P Shot(message) Space Shot(after) Esc");
+        o.args = {"SQUARE.DWG"};
+        o.env["VIRDA_RESIDENT"] = residents;
+        o.env["VIRDA_TRACE"] = "1";
+        r = run_program(VIRDA_ADI_PROGRAM, o);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("message: Plot function is / not available\n"), std::string::npos)
+            << r.err;
+        // The box over the middle of the screen, the square beside it left alone.
+        EXPECT_EQ(m.pixel("message", 320, 240), adi_driver::palette_index(-15));
+        EXPECT_EQ(m.pixel("message", 70, 85), adi_driver::palette_index(1));
+        // Afterwards all of it as before (left of the cross-hair, now at the OPTIONS entry).
+        EXPECT_EQ(m.area("after", 0, 30, 95, 470), m.area("before", 0, 30, 95, 470));
+        EXPECT_EQ(m.area("after", 120, 30, 630, 470), m.area("before", 120, 30, 630, 470));
+    }
+}
+
+// A slide through the driver: its point (0, 0) two pixels inside the viewport's left and
+// lower edges, that is on the screen's third row from the bottom.
+TEST(AdiE2E, ASlideStandsOnTheGraphicsAreasLowerEdge) {
+    Adi m;
+    SlideWriter s;
+    s.colour(2).vector(0, 0, 639, 0).vector(0, 0, 0, 479).end();
+    ASSERT_EQ(write_host_file(m.c + "/EDGE.SLD", s.build()), 1);
+    RunResult r = m.run("adi-display@7A", "Mouse(639,2) Right Shot(slide) Esc", {"EDGE.SLD"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const int yellow = adi_driver::palette_index(2);
+    EXPECT_EQ(m.area("slide", 100, 477, 100, 477), std::vector<uint8_t>{uint8_t(yellow)});
+    EXPECT_EQ(m.area("slide", 100, 478, 100, 479), (std::vector<uint8_t>{0, 0}));
+    EXPECT_EQ(m.area("slide", 2, 300, 2, 300), std::vector<uint8_t>{uint8_t(yellow)});
+    EXPECT_EQ(m.area("slide", 0, 300, 1, 300), (std::vector<uint8_t>{0, 0}));
+}
+
+// The FILES box through the driver: the tree and the file list in the middle of the screen,
+// a pick on SUB and then on OTHER.DWG loads that into the viewport; the Camera turns the
+// plan to the right and back to plan.
+TEST(AdiE2E, TheFilesBoxAndTheCameraThroughTheDriver) {
+    Adi m;
+    const std::string plan = read_host_text(m.c + "/PLAN.DWG");
+    ASSERT_TRUE(std::filesystem::create_directories(m.c + "/SUB"));
+    ASSERT_EQ(
+        write_host_file(m.c + "/SUB/OTHER.DWG", std::vector<uint8_t>(plan.begin(), plan.end())), 1);
+    RunResult r = m.run("adi-display@7A",
+                        "Enter V Shot(plan) F Shot(box) " + pick_at(150, 215) + pick_at(410, 202) +
+                            "Shot(other) Esc Enter X",
+                        {});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("exhausted"), std::string::npos) << r.err;
+    EXPECT_EQ(m.area("box", 382, 250, 382, 250), std::vector<uint8_t>{14});  // between the lists
+    EXPECT_EQ(m.area("other", 0, 30, 639, 479), m.area("plan", 0, 30, 639, 479));
+    // The status shows the file loaded: the name's pixels differ where "PLAN" and "OTHER" do.
+    EXPECT_NE(m.area("other", 320, 0, 400, 13), m.area("plan", 320, 0, 400, 13));
+
+    // At 640x480 the Camera's box lies on columns 23 to 55 and rows 8 to 24 of the driver's
+    // 8x14 cells: its RGHT preset at (366, 174), PLAN at (312, 174), the latitude field at
+    // (360, 287). 30 degrees up, from the right; then the plan again. Each shot with the
+    // pointer up in the bar's right end, so that the cross-hair is off the picture.
+    const std::string aside = "Mouse(639,2) Right ";
+    r = m.run("adi-display@7A", aside + "Shot(view) C " + pick_at(360, 287) + "\"30\" Enter " +
+                                    pick_at(366, 174) + aside + "Shot(right) C " +
+                                    pick_at(312, 174) + aside + "Shot(again) Esc");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(m.area("right", 0, 14, 639, 479), m.area("view", 0, 14, 639, 479));
+    EXPECT_EQ(m.area("again", 0, 14, 639, 479), m.area("view", 0, 14, 639, 479));
+}
+
+// ---- The same drawing in virda and in virdaadi ---------------------------------------------
+
+// virda's drawing area at 640x480 lies inside its frame below an 18-row menu bar: columns 1
+// to 638, rows 19 to 478. A driver with 20-row text cells puts its graphics area (0, 0, 639,
+// 459) on rows 20 to 479, and its one viewport is that whole area: both fit the drawing to
+// 457 rows, so a drawing whose height limits the fit comes out at the same scale. virdaadi's
+// picture then lies one column further left (its viewport starts at column 0, virda's at 1)
+// and on the same rows, give or take the one pixel by which the two fits truncate the other
+// way; colours are read differently, so only lit and dark are compared.
+constexpr const char* SAME_SCALE_DRIVER = "adi-display@7A:cell=8x20";
+
+struct Comparison {
+    size_t lit_virda = 0, lit_adi = 0;
+    size_t unmatched = 0;  // lit pixels of either with nothing lit within a pixel in the other
+};
+
+// reach: how many pixels a lit pixel may stand off its place in the other picture.
+Comparison compare_pictures(const host::IndexedImage& virda, const host::IndexedImage& adi,
+                            int reach) {
+    Comparison c;
+    const int x0 = 3, x1 = 636, y0 = 21, y1 = 476;  // virda's columns; virdaadi's one less
+    auto lit = [](const host::IndexedImage& im, int x, int y) {
+        return im.pixels[size_t(y) * im.width + x] != 0;
+    };
+    auto near = [&](const host::IndexedImage& im, int x, int y, int shift) {
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx)
+                if (lit(im, x + dx - shift, y + dy)) return true;
+        return false;
+    };
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            if (lit(virda, x, y)) {
+                ++c.lit_virda;
+                if (!near(adi, x, y, 1)) ++c.unmatched;
+            }
+            if (lit(adi, x - 1, y)) {
+                ++c.lit_adi;
+                if (!near(virda, x, y, 0)) ++c.unmatched;
+            }
+        }
+    }
+    return c;
+}
+
+// Shows the drawing first in virda and then in virdaadi; false when either shot is missing.
+bool show_in_both(const std::string& path, int reach, Comparison* out) {
+    Adi m;
+    const std::string plan = read_host_text(path);
+    if (write_host_file(m.c + "/SAME.DWG", std::vector<uint8_t>(plan.begin(), plan.end())) != 1)
+        return false;
+    // The pointer up at the right end of the menu bar takes the cross-hair off the picture,
+    // and virdaadi's pointer strokes stay right of the columns compared.
+    const std::string keys = "Mouse(639,2) Right Shot(same) Esc";
+    RunOptions o = m.options(keys);
+    o.args = {"SAME.DWG"};
+    RunResult r = run_program(VIRDA_PROGRAM, o);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string virda_shot = m.shots + "/virda.png";
+    std::filesystem::rename(m.shots + "/same.png", virda_shot);
+    r = m.run(SAME_SCALE_DRIVER, keys, {"SAME.DWG"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    host::IndexedImage a, b;
+    if (!host::read_png(virda_shot, &a) || !host::read_png(m.shots + "/same.png", &b)) return false;
+    if (a.width != 640 || a.height != 480 || b.width != 640 || b.height != 480) return false;
+    *out = compare_pictures(a, b, reach);
+    return true;
+}
+
+// A drawing taller than the area is wide, so that its height sets the scale in both: a frame,
+// its diagonals, a circle and an arc, away from round numbers of pixels.
+TEST(AdiE2E, ADrawingFillsBothDrawingAreasAlike) {
+    ScratchDir dir("adi-same");
+    DwgWriter w("AC1009");
+    w.header.ext_min = {0, 0, 0};
+    w.header.ext_max = {61.3, 100.7, 0};
+    w.line({0, 0, 0}, {61.3, 0, 0});
+    w.line({61.3, 0, 0}, {61.3, 100.7, 0});
+    w.line({61.3, 100.7, 0}, {0, 100.7, 0});
+    w.line({0, 100.7, 0}, {0, 0, 0});
+    w.line({0, 0, 0}, {61.3, 100.7, 0});
+    w.line({0, 100.7, 0}, {61.3, 0, 0});
+    w.circle({30.1, 70.3, 0}, 17.9);
+    w.arc({20.2, 25.4, 0}, 11.1, 0.3, 2.9);
+    const std::vector<uint8_t> bytes = w.build();
+    ASSERT_EQ(write_host_file(dir / "SAME.DWG", bytes), 1);
+    Comparison c;
+    ASSERT_TRUE(show_in_both(dir / "SAME.DWG", 1, &c));
+    EXPECT_GT(c.lit_virda, 1500u);
+    EXPECT_EQ(c.unmatched, 0u) << c.lit_virda << " lit in virda, " << c.lit_adi << " in virdaadi";
+}
+
+TEST(AdiE2E, CorpusDrawingsFillBothDrawingAreasAlike) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(VIRDA_CORPUS_DIR) / "dwg" /
+                          "michal-josef-spacek__CAD-Format-DWG-AC1009" / "t" / "data";
+    if (!fs::is_directory(root)) GTEST_SKIP() << "no corpus at " << VIRDA_CORPUS_DIR;
+    int compared = 0;
+    for (const char* rel :
+         {"entity/line/LINE1.DWG", "entity/arc/ARC1.DWG", "entity/polyline/PL1.DWG",
+          "entity/insert/INSERT1.DWG", "entity/dim/aligned/DIM1.DWG", "entity/text/TEXT1.DWG"}) {
+        const fs::path path = root / rel;
+        if (!fs::is_regular_file(path)) continue;
+        SCOPED_TRACE(rel);
+        Comparison c;
+        ASSERT_TRUE(show_in_both(path.string(), 2, &c));
+        ++compared;
+        // A drawing whose width limits the fit is 637 / 635 larger in virdaadi (its one
+        // viewport is the whole graphics area, two columns wider than virda's): far from the
+        // lower left corner that moves a pixel by two.
+        EXPECT_EQ(c.unmatched, 0u) << c.lit_virda << " lit in virda, " << c.lit_adi;
+        const double ratio = c.lit_virda ? double(c.lit_adi) / double(c.lit_virda) : 1.0;
+        EXPECT_NEAR(ratio, 1.0, 0.05) << c.lit_virda << " lit in virda, " << c.lit_adi;
+    }
+    if (compared == 0) GTEST_SKIP() << "none of the drawings compared is in the corpus";
 }
 
 }  // namespace

@@ -173,9 +173,11 @@ TEST(Layouts, VirdaadiMeasuresTheCellsOnTheWholeScreenUpwards) {
         expect_clean_end(r);
         const int* cell = LAYOUT[k - 1].cell[0];
         const bool one = LAYOUT[k - 1].count == 1;
+        // The driver's graphics area lies below its text row of 14-pixel cells.
+        const int graphics_h = ADI_H - 14;
         const int left = one ? 0 : (ADI_W / 2) * cell[0] + 2;
-        const int lower = one ? 0 : ADI_H - (ADI_H / 2) * cell[3] + 2;
-        // Driver y counts from the bottom row: screen row = H - y.
+        const int lower = one ? 0 : graphics_h - (graphics_h / 2) * cell[3] + 2;
+        // Driver y counts from the bottom row: screen row = 479 - y.
         const int row = ADI_H - (lower + 1), column = left + 1;
         const auto im = m.shot("laid");
         EXPECT_NE(pixel(im, column + 20, row), 0) << "lower edge";

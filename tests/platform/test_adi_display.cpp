@@ -84,7 +84,7 @@ TEST_F(AdiDriver, DescriptionComesFromTheScreenModeAndTheSettings) {
     std::vector<uint16_t> shorter(packet.begin(), packet.begin() + 28);
     shorter = send(shorter);  // 56 bytes: the status word is not there
     EXPECT_EQ(shorter[4], kit::screen().width - 1);
-    EXPECT_EQ(shorter[5], bottom());
+    EXPECT_EQ(shorter[5], bottom() - 16);  // the graphics area lies below a text row
     EXPECT_EQ(shorter[10], 0);
     EXPECT_EQ(shorter[15], 0x00B5);
     EXPECT_EQ(shorter[22], 8);

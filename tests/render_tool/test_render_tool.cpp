@@ -235,8 +235,9 @@ TEST(RenderToolPicture, SavedViewAndAdiMoveTheLineWhereTheyShould) {
         // truncated: (82, 320)-(148, 368) at the full view's scale of 4.57, zoomed 459 / 48
         // times from its top edge, which puts the centre line on port row 236.
         {"zoomed to the saved view", {"--saved-view"}, 19 + 236, 19 + 236, 7},
-        // The whole screen is the viewport, y upwards from the bottom row; no frame.
-        {"as virdaadi", {"--adi"}, 479 - 121, 479 - 117, 0},
+        // The driver's whole graphics area (below its text row) is the viewport, y upwards
+        // from the bottom row; no frame.
+        {"as virdaadi", {"--adi"}, 479 - 121, 479 - 115, 0},
     };
     ScratchDir dir("render-tool");
     DwgWriter w("AC1009");

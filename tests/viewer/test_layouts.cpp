@@ -7,6 +7,7 @@
 #include "platform/program.h"
 #include "viewer/layouts.h"
 #include "viewer/test_screen_fixture.h"
+#include "viewer/viewer_state.h"
 
 namespace virda::test {
 namespace {
@@ -56,6 +57,9 @@ TEST_F(Layouts, ViewportRectanglesOfBothPrograms) {
         SCOPED_TRACE(::testing::Message()
                      << "layout " << c.layout << (c.variant == V::virda ? " virda" : " virdaadi"));
         platform::set_variant(c.variant);
+        // virdaadi's cells span the driver's graphics area, here the whole screen.
+        viewer_screen.adi_width = 639;
+        viewer_screen.adi_height = 479;
         viewport_count = layout_viewport_count(c.layout);
         EXPECT_EQ(viewport_count, c.count);
         apply_layout(LAYOUTS[c.layout - 1]);

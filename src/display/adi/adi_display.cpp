@@ -227,6 +227,7 @@ void adi_hide_pointer() {
 }
 
 void adi_enter_graphics() {
+    adi_state.pointer_on = false;  // the screen is cleared under it
     if (!adi_state.graphics_entered) {
         send_words({19, 0});
         send_23();
@@ -277,12 +278,6 @@ AdiSetUp adi_query_parameters(int interrupt, uint16_t options, uint8_t* packet) 
     put_le_u16(request, 2);
     irq::far_call(entry, request, 2);
     return AdiSetUp::done;
-}
-
-int16_t adi_interface_colour(int palette_index) {
-    static const int8_t BY_INDEX[16] = {-4, -7, -17, -14, -15, -18, -16, -5,
-                                        -6, -8, -11, -12, -10, -13, -9,  -3};
-    return BY_INDEX[palette_index & 15];
 }
 
 }  // namespace virda

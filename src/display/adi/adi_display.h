@@ -25,7 +25,9 @@ struct AdiState {
     uint16_t area_block[12] = {};      // the block of requests 29 and 30
     bool area_held = false;
     int16_t pointer_x = 0, pointer_y = 0;  // where the pointer was put (screen, y downwards)
-    bool pointer_on = false;               // the driver is showing its pointer
+    int pointer_hides = 1;                 // shown when 0
+    bool pointer_on = false;               // the pointer is on the screen
+    int graphics_port = -1;                // the port slot in the driver's coordinates
 };
 
 extern AdiState adi_state;
@@ -62,9 +64,17 @@ void adi_close();
 enum class AdiSetUp { done, not_found, refused, no_packet };
 AdiSetUp adi_query_parameters(int interrupt, uint16_t options, uint8_t* packet);
 
-// The driver's user-interface colour for a palette index: the program's menus name the
-// sixteen colours by the driver's own negative values (-18 to -3).
+// The driver's colour word for a palette index, for the drawing the program does with
+// palette colours (frames, the cleared drawing area); the menus use the driver's own
+// negative values (-18 to -3) instead.
 int16_t adi_interface_colour(int palette_index);
+
+// The pointer's screen row (y downwards, as the kit's pointer counts) of a driver y, and
+// the other way round: the two differ by a reflection.
+int16_t adi_screen_row(int driver_y);
+// The port (a slot of the display layer) whose coordinates are the driver's own, y
+// upwards: the viewer's drawing port. -1: none.
+void adi_set_graphics_port(int slot);
 
 // The display operation table of virdaadi.
 const DisplayOps& adi_display_ops();
