@@ -86,6 +86,22 @@ void wait_for_exit(const Rect& exit, int16_t x, int16_t y) {
     v.keys_close = false;
 }
 
+// The box's port: the drawing port in virda; in virdaadi, whose drawing port counts y
+// upwards, the pop-ups' port in screen rows from the graphics area's top, as its boxes are.
+void set_box_port(const Rect& box) {
+    const ViewerScreen& v = viewer_screen;
+    if (!v.adi) {
+        set_drawing_port();
+        display_ops.clip_rect(&v.drawing_area);
+        return;
+    }
+    display_ops.set_port(v.popup_port);
+    display_ops.port_size(static_cast<int16_t>(box.right + 1),
+                          static_cast<int16_t>(box.bottom + 1));
+    display_ops.move_port_to(0, v.menu_bar_height);
+    display_ops.clip_rect(&box);
+}
+
 }  // namespace
 
 bool show_drawing_information() {
@@ -98,12 +114,11 @@ bool show_drawing_information() {
     const bool known = vp.content == CONTENT_DRAWING && drawing.drawing_file != nullptr;
 
     display_ops.hide_pointer();
-    set_drawing_port();
-    display_ops.clip_rect(&v.drawing_area);
-    display_ops.raster_op(WriteMode::replace);
     Rect box;
     display_ops.set_rect(&box, 0, 0, static_cast<int16_t>(BOX_COLUMNS * cw),
                          static_cast<int16_t>(BOX_LINES * lh));
+    set_box_port(box);
+    display_ops.raster_op(WriteMode::replace);
     uint8_t* under = nullptr;
     if (adi) {
         // The driver's screen copy is not used: the stream buffers go to make room, and
@@ -136,7 +151,7 @@ bool show_drawing_information() {
     draw_button(&exit, "EXIT", cw, LABEL_COLOUR);
     write_texts(known);
 
-    const PortState port = display_ops.port_state(v.drawing_port);
+    const PortState port = display_ops.port_state(adi ? v.popup_port : v.drawing_port);
     const int16_t x = static_cast<int16_t>(port.origin_x + exit.left);
     const int16_t y = static_cast<int16_t>(port.origin_y + exit.top);
     display_ops.move_pointer(x, y);
