@@ -4,6 +4,9 @@
 // by jumps), so that an insert's block and the block holding the insert stay buffered
 // together.
 #include <cstdint>
+#include <cstring>
+
+#include "platform/little_endian.h"
 
 namespace virda {
 
@@ -26,7 +29,12 @@ struct SectionReader {
     // The most a window may hold; tests lower it to make reloads happen in small files.
     uint32_t window_limit = SECTION_WINDOW_MAX;
     uint32_t loads = 0;  // window loads since set-up (tests and the benchmark look)
-    void reset();        // frees the windows and restores the defaults
+    // The window that holds the current position, as the last seek or read left it, and the
+    // position below which it stays the one to read from (blocks_start for the entity
+    // window). Lets the reads below copy straight out of it; null when there is none.
+    SectionWindow* active = nullptr;
+    uint32_t active_below = 0;
+    void reset();  // frees the windows and restores the defaults
 };
 
 extern SectionReader section;
@@ -42,13 +50,43 @@ void seek_stream(uint32_t pos);
 // Copies the next n bytes at the current position and advances. Never copies from outside
 // a window's buffer: bytes the file does not hold come as zeros.
 void read_stream(void* dest, uint32_t n);
+// read_stream for reads that need a window loaded, or another window.
+void read_stream_refill(void* dest, uint32_t n);
 // Advances the position by n bytes without copying.
 void skip_stream(uint32_t n);
 // 24 bytes into entity_extrusion; sets has_extrusion.
 void read_extrusion();
 
-uint8_t stream_u8();
-uint16_t stream_u16();
-double stream_f64();
+// Every field of every entity comes through here: the common case, a read that the current
+// window holds, is a copy inline.
+inline void read_stream(void* dest, uint32_t n) {
+    SectionWindow* w = section.active;
+    if (w && section.position < section.active_below && w->start + w->offset == section.position &&
+        w->offset <= w->capacity && n <= w->capacity - w->offset) {
+        std::memcpy(dest, w->data + w->offset, n);
+        w->offset += n;
+        section.position += n;
+        return;
+    }
+    read_stream_refill(dest, n);
+}
+
+inline uint8_t stream_u8() {
+    uint8_t b = 0;
+    read_stream(&b, 1);
+    return b;
+}
+
+inline uint16_t stream_u16() {
+    uint8_t b[2];
+    read_stream(b, 2);
+    return le_u16(b);
+}
+
+inline double stream_f64() {
+    uint8_t b[8];
+    read_stream(b, 8);
+    return le_f64(b);
+}
 
 }  // namespace virda
