@@ -143,6 +143,10 @@ void plot(int x, int y, uint8_t value, int write_mode) {
     apply(pixel_at(x, y), value, write_mode);
 }
 
+// Rows visited in turn by a steep line (see straight_line); odd, so that consecutive stores
+// fall in different rows of a power-of-two wide screen's cache sets.
+constexpr int ROW_PASSES = 17;
+
 // A line of n + 1 pixels from px, one step along at each, k steps across at the i-th,
 // k = (2 i m + n) / 2n rounded down, divided exactly by a multiplication with the
 // reciprocal of 2n. Apart from line_to, whose many values would crowd out the registers.
@@ -154,17 +158,28 @@ void plot(int x, int y, uint8_t value, int write_mode) {
     }
     const uint64_t reciprocal = ~uint64_t{0} / (2 * static_cast<uint64_t>(n)) + 1;
     const uint64_t step = 2 * static_cast<uint64_t>(m);
-    uint64_t numerator = static_cast<uint64_t>(n);
     const auto offset = [reciprocal, across](uint64_t at) {
         const auto k =
             static_cast<ptrdiff_t>((static_cast<unsigned __int128>(at) * reciprocal) >> 64);
         return k * across;
     };
-    if (exclusive_or) {
-        for (int i = 0; i <= n; ++i, px += along, numerator += step)
-            px[offset(numerator)] ^= colour;
-    } else {
-        for (int i = 0; i <= n; ++i, px += along, numerator += step) px[offset(numerator)] = colour;
+    // A line that steps a row at every pixel on a screen 1024 bytes wide puts each store in
+    // one of a few cache sets, and the stores queue there (three times slower). Each pixel
+    // lies at its own i, so the pixels can be set in any order: a steep line is visited in
+    // ROW_PASSES interleaved passes, the same pixels each set once.
+    const int passes = (along == 1 || along == -1 || n < 4 * ROW_PASSES) ? 1 : ROW_PASSES;
+    const ptrdiff_t pass_along = along * passes;
+    const uint64_t pass_step = step * static_cast<uint64_t>(passes);
+    for (int first = 0; first < passes; ++first) {
+        uint8_t* p = px + along * first;
+        uint64_t numerator = static_cast<uint64_t>(n) + step * static_cast<uint64_t>(first);
+        if (exclusive_or) {
+            for (int i = first; i <= n; i += passes, p += pass_along, numerator += pass_step)
+                p[offset(numerator)] ^= colour;
+        } else {
+            for (int i = first; i <= n; i += passes, p += pass_along, numerator += pass_step)
+                p[offset(numerator)] = colour;
+        }
     }
 }
 
