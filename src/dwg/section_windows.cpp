@@ -60,7 +60,11 @@ void note_active_window() {
         return;
     }
     section.active = &w;
-    section.active_below = &w == &section.entity ? drawing.header.blocks_start : UINT32_MAX;
+    const bool entity = &w == &section.entity;
+    section.active_below = entity ? drawing.header.blocks_start : UINT32_MAX;
+    section.seek_from = entity                    ? 0
+                        : &w == &section.block[0] ? drawing.header.blocks_start
+                                                  : UINT32_MAX;
 }
 
 }  // namespace
@@ -106,7 +110,7 @@ void free_section_windows() {
     section.active = nullptr;
 }
 
-void seek_stream(uint32_t pos) {
+void seek_stream_refill(uint32_t pos) {
     if (pos < drawing.header.blocks_start) {
         SectionWindow& w = section.entity;
         if (inside(w, pos))

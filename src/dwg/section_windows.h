@@ -34,6 +34,10 @@ struct SectionReader {
     // window). Lets the reads below copy straight out of it; null when there is none.
     SectionWindow* active = nullptr;
     uint32_t active_below = 0;
+    // Seeks to a position inside the active window at or above this one need no other
+    // window: 0 for the entity window, blocks_start for A; never for B, since a position
+    // that A holds too goes to A.
+    uint32_t seek_from = 0;
     void reset();  // frees the windows and restores the defaults
 };
 
@@ -47,6 +51,8 @@ void free_section_windows();
 // Makes pos the current position, reloading a window only when pos lies outside it (below
 // blocks_start the entity window; above, A or B, reloading the one that is not current).
 void seek_stream(uint32_t pos);
+// seek_stream for positions outside the active window.
+void seek_stream_refill(uint32_t pos);
 // Copies the next n bytes at the current position and advances. Never copies from outside
 // a window's buffer: bytes the file does not hold come as zeros.
 void read_stream(void* dest, uint32_t n);
@@ -69,6 +75,18 @@ inline void read_stream(void* dest, uint32_t n) {
         return;
     }
     read_stream_refill(dest, n);
+}
+
+// The walk seeks to every record's successor, most often inside the same window.
+inline void seek_stream(uint32_t pos) {
+    SectionWindow* w = section.active;
+    if (w && pos >= section.seek_from && pos < section.active_below && pos >= w->start &&
+        pos <= w->end) {
+        w->offset = pos - w->start;
+        section.position = pos;
+        return;
+    }
+    seek_stream_refill(pos);
 }
 
 inline uint8_t stream_u8() {
