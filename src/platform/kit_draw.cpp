@@ -1,8 +1,10 @@
 // Pixels, lines, rectangles and rounded rectangles in the current port.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/kit.h"
 #include "platform/kit_state.h"
@@ -62,8 +64,14 @@ void fill_box(const Box& b, int op, uint8_t value) {
     const Clip c = port_clip();
     const int top = std::max(b.top, c.top), bottom = std::min(b.bottom, c.bottom);
     const int left = std::max(b.left, c.left), right = std::min(b.right, c.right);
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) apply(pixel_at(x, y), value, op);
+    if (left <= right && op != INVERT && op != 2 && !one_bit()) {
+        // Clearing a viewport or the screen, the common case: whole rows set at once.
+        for (int y = top; y <= bottom; ++y)
+            std::memset(&pixel_at(left, y), value, static_cast<size_t>(right - left + 1));
+    } else {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) apply(pixel_at(x, y), value, op);
+    }
     note_drawing();
 }
 
@@ -147,6 +155,16 @@ void plot(int x, int y, uint8_t value, int write_mode) {
 // fall in different rows of a power-of-two wide screen's cache sets.
 constexpr int ROW_PASSES = 17;
 
+// The reciprocals below for the lines of any screen (n up to its larger side), worked out
+// when compiling: a 64-bit division per line is a good part of drawing a short chord.
+constexpr int RECIPROCAL_COUNT = 2048;
+constexpr auto RECIPROCALS = [] {
+    std::array<uint64_t, RECIPROCAL_COUNT> r{};
+    for (int n = 1; n < RECIPROCAL_COUNT; ++n)
+        r[static_cast<size_t>(n)] = ~uint64_t{0} / (2 * static_cast<uint64_t>(n)) + 1;
+    return r;
+}();
+
 // A line of n + 1 pixels from px, one step along at each, k steps across at the i-th,
 // k = (2 i m + n) / 2n rounded down, divided exactly by a multiplication with the
 // reciprocal of 2n. Apart from line_to, whose many values would crowd out the registers.
@@ -156,7 +174,9 @@ constexpr int ROW_PASSES = 17;
         *px = exclusive_or ? *px ^ colour : colour;
         return;
     }
-    const uint64_t reciprocal = ~uint64_t{0} / (2 * static_cast<uint64_t>(n)) + 1;
+    const uint64_t reciprocal = n < RECIPROCAL_COUNT
+                                    ? RECIPROCALS[static_cast<size_t>(n)]
+                                    : ~uint64_t{0} / (2 * static_cast<uint64_t>(n)) + 1;
     const uint64_t step = 2 * static_cast<uint64_t>(m);
     const auto offset = [reciprocal, across](uint64_t at) {
         const auto k =
