@@ -165,6 +165,41 @@ constexpr auto RECIPROCALS = [] {
     return r;
 }();
 
+static uint64_t reciprocal_of_twice(int n) {
+    return n < RECIPROCAL_COUNT ? RECIPROCALS[static_cast<size_t>(n)]
+                                : ~uint64_t{0} / (2 * static_cast<uint64_t>(n)) + 1;
+}
+
+static uint64_t divided(uint64_t at, uint64_t reciprocal) {
+    return static_cast<uint64_t>((static_cast<unsigned __int128>(at) * reciprocal) >> 64);
+}
+
+// A shallow line along a row (|along| 1): its pixels as runs of equal k. The run of k starts
+// at the first i with 2 i m + n >= 2 n k, (2 n k - n) / 2m rounded up.
+static void shallow_runs(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n, int m,
+                         uint8_t colour, bool exclusive_or) {
+    const uint64_t twice_n = 2 * static_cast<uint64_t>(n), twice_m = 2 * static_cast<uint64_t>(m);
+    const uint64_t reciprocal = m > 0 ? reciprocal_of_twice(m) : 0;
+    int start = 0;
+    for (uint64_t k = 0; start <= n; ++k) {
+        int next = n + 1;
+        if (m > 0) {
+            const uint64_t to =
+                divided(twice_n * (k + 1) - static_cast<uint64_t>(n) + twice_m - 1, reciprocal);
+            if (to < static_cast<uint64_t>(next)) next = static_cast<int>(to);
+        }
+        uint8_t* row = px + static_cast<ptrdiff_t>(k) * across;
+        uint8_t* first = along > 0 ? row + start : row - (next - 1);
+        const size_t count = static_cast<size_t>(next - start);
+        if (exclusive_or) {
+            for (size_t j = 0; j < count; ++j) first[j] ^= colour;
+        } else {
+            std::memset(first, colour, count);
+        }
+        start = next;
+    }
+}
+
 // A line of n + 1 pixels from px, one step along at each, k steps across at the i-th,
 // k = (2 i m + n) / 2n rounded down, divided exactly by a multiplication with the
 // reciprocal of 2n. Apart from line_to, whose many values would crowd out the registers.
@@ -174,14 +209,14 @@ constexpr auto RECIPROCALS = [] {
         *px = exclusive_or ? *px ^ colour : colour;
         return;
     }
-    const uint64_t reciprocal = n < RECIPROCAL_COUNT
-                                    ? RECIPROCALS[static_cast<size_t>(n)]
-                                    : ~uint64_t{0} / (2 * static_cast<uint64_t>(n)) + 1;
+    if ((along == 1 || along == -1) && n >= 4 * m) {
+        shallow_runs(px, along, across, n, m, colour, exclusive_or);
+        return;
+    }
+    const uint64_t reciprocal = reciprocal_of_twice(n);
     const uint64_t step = 2 * static_cast<uint64_t>(m);
     const auto offset = [reciprocal, across](uint64_t at) {
-        const auto k =
-            static_cast<ptrdiff_t>((static_cast<unsigned __int128>(at) * reciprocal) >> 64);
-        return k * across;
+        return static_cast<ptrdiff_t>(divided(at, reciprocal)) * across;
     };
     // A line that steps a row at every pixel on a screen 1024 bytes wide puts each store in
     // one of a few cache sets, and the stores queue there (three times slower). Each pixel
