@@ -1,7 +1,7 @@
 // A full redraw in the viewer: the viewer's screen (menu bar, framed drawing area, one
-// viewport over it) in a 640x480 or 1024x768 mode, the drawing loaded into the viewport as the
-// viewer loads it (fitted to its extents), then redraw_current_viewport timed: the frame time
-// of a redraw after a zoom, pan or camera change.
+// viewport over it) in a 640x480, 1024x768 or 1920x1080 mode, the drawing loaded into the
+// viewport as the viewer loads it (fitted to its extents), then redraw_current_viewport
+// timed: the frame time of a redraw after a zoom, pan or camera change.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,7 +21,7 @@ using namespace virda;
 using test::DwgWriter;
 
 // Display ids of the kit's modes.
-constexpr int DISPLAY_640X480 = 4, DISPLAY_1024X768 = 6;
+constexpr int DISPLAY_640X480 = 4, DISPLAY_1024X768 = 6, DISPLAY_1920X1080 = 8;
 
 // A mixed drawing: a quarter of the entities circles and arcs, a tenth texts, the rest lines,
 // about one in four of them dashed.
@@ -99,6 +99,7 @@ BENCHMARK(viewer_redraw_lines)
     ->ArgNames({"display", "entities"})
     ->Args({DISPLAY_640X480, 100000})
     ->Args({DISPLAY_1024X768, 100000})
+    ->Args({DISPLAY_1920X1080, 100000})
     ->Unit(benchmark::kMillisecond);
 
 void viewer_redraw_mixed(benchmark::State& state) {

@@ -1,10 +1,10 @@
 // --info: what the reader made of a drawing, as one JSON object. The entity counts come
 // from a walk of our own over the section windows that follows jumps and steps over every
 // record, drawing nothing and entering no block.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -22,8 +22,12 @@ namespace {
 
 constexpr int NAME_OFFSET = 1, NAME_SIZE = 32;
 
+// Counts by type (the 7 bits of a record's type byte): a table, since the walk counts every
+// record of a drawing of millions.
+using TypeCounts = std::array<uint32_t, 128>;
+
 struct WalkCounts {
-    std::map<int, uint32_t> entities, erased;
+    TypeCounts entities{}, erased{};
     uint32_t records = 0;
     const char* end = "section_end";
 };
@@ -112,9 +116,11 @@ std::string vector3(const Vector3& v) {
     return "[" + number(v.x) + ", " + number(v.y) + ", " + number(v.z) + "]";
 }
 
-std::string counts(const std::map<int, uint32_t>& m) {
+std::string counts(const TypeCounts& m) {
     std::string out = "{";
-    for (const auto& [type, n] : m) {
+    for (size_t type = 0; type < m.size(); ++type) {
+        const uint32_t n = m[type];
+        if (n == 0) continue;
         if (out.size() > 1) out += ", ";
         out += "\"" + std::to_string(type) + "\": " + std::to_string(n);
     }

@@ -20,19 +20,20 @@ void SectionReader::reset() {
 namespace {
 
 // Fills w from pos through the drawing's DOS handle. The rest of the buffer is cleared, so a
-// read past the end of the file finds zeros instead of an older window's bytes.
+// read past the end of the file finds zeros instead of an older window's bytes; only the
+// rest, since a full window is the rule.
 void load_window(SectionWindow& w, uint32_t pos) {
     w.start = pos;
     w.end = pos;
     w.offset = 0;
     ++section.loads;
     if (!w.data || w.capacity == 0) return;
-    std::memset(w.data, 0, w.capacity);
     long at = 0;
-    if (dos::lseek(drawing.drawing_handle, static_cast<long>(pos), 0, &at) != dos::OK) return;
     unsigned done = 0;
-    dos::read(drawing.drawing_handle, w.data, w.capacity, &done);
+    if (dos::lseek(drawing.drawing_handle, static_cast<long>(pos), 0, &at) == dos::OK)
+        dos::read(drawing.drawing_handle, w.data, w.capacity, &done);
     if (done > w.capacity) done = w.capacity;
+    std::memset(w.data + done, 0, w.capacity - done);
     w.end = pos + done;
 }
 
@@ -49,6 +50,21 @@ bool inside(const SectionWindow& w, uint32_t pos) {
 SectionWindow& window_for_position() {
     if (section.position < drawing.header.blocks_start) return section.entity;
     return section.block[section.current_block];
+}
+
+// After every seek and slow read: the window the inline reads may use from here on.
+void note_active_window() {
+    SectionWindow& w = window_for_position();
+    if (!w.data || w.capacity == 0) {
+        section.active = nullptr;
+        return;
+    }
+    section.active = &w;
+    const bool entity = &w == &section.entity;
+    section.active_below = entity ? drawing.header.blocks_start : UINT32_MAX;
+    section.seek_from = entity                    ? 0
+                        : &w == &section.block[0] ? drawing.header.blocks_start
+                                                  : UINT32_MAX;
 }
 
 }  // namespace
@@ -79,6 +95,7 @@ void set_up_section_windows() {
     section.current_block = 0;
     section.position = section.block[0].end;
     section.block[0].offset = section.block[0].end - section.block[0].start;
+    note_active_window();
 }
 
 void free_section_windows() {
@@ -90,9 +107,10 @@ void free_section_windows() {
     }
     section.current_block = 0;
     section.position = 0;
+    section.active = nullptr;
 }
 
-void seek_stream(uint32_t pos) {
+void seek_stream_refill(uint32_t pos) {
     if (pos < drawing.header.blocks_start) {
         SectionWindow& w = section.entity;
         if (inside(w, pos))
@@ -111,9 +129,10 @@ void seek_stream(uint32_t pos) {
         load_window(section.block[section.current_block], pos);
     }
     section.position = pos;
+    note_active_window();
 }
 
-void read_stream(void* dest, uint32_t n) {
+void read_stream_refill(void* dest, uint32_t n) {
     uint8_t* out = static_cast<uint8_t*>(dest);
     while (n > 0) {
         SectionWindow& w = window_for_position();
@@ -121,6 +140,7 @@ void read_stream(void* dest, uint32_t n) {
             // No window for this position (an empty entity section): nothing to read.
             std::memset(out, 0, n);
             section.position += n;
+            note_active_window();
             return;
         }
         if (w.start + w.offset != section.position) {
@@ -139,6 +159,7 @@ void read_stream(void* dest, uint32_t n) {
         out += piece;
         n -= piece;
     }
+    note_active_window();
 }
 
 void skip_stream(uint32_t n) {
@@ -150,24 +171,6 @@ void read_extrusion() {
     read_stream(b, sizeof b);
     current_entity.entity_extrusion = {le_f64(b), le_f64(b + 8), le_f64(b + 16)};
     current_entity.has_extrusion = 1;
-}
-
-uint8_t stream_u8() {
-    uint8_t b = 0;
-    read_stream(&b, 1);
-    return b;
-}
-
-uint16_t stream_u16() {
-    uint8_t b[2];
-    read_stream(b, 2);
-    return le_u16(b);
-}
-
-double stream_f64() {
-    uint8_t b[8];
-    read_stream(b, 8);
-    return le_f64(b);
 }
 
 }  // namespace virda

@@ -4,6 +4,9 @@
 // by jumps), so that an insert's block and the block holding the insert stay buffered
 // together.
 #include <cstdint>
+#include <cstring>
+
+#include "platform/little_endian.h"
 
 namespace virda {
 
@@ -26,7 +29,16 @@ struct SectionReader {
     // The most a window may hold; tests lower it to make reloads happen in small files.
     uint32_t window_limit = SECTION_WINDOW_MAX;
     uint32_t loads = 0;  // window loads since set-up (tests and the benchmark look)
-    void reset();        // frees the windows and restores the defaults
+    // The window that holds the current position, as the last seek or read left it, and the
+    // position below which it stays the one to read from (blocks_start for the entity
+    // window). Lets the reads below copy straight out of it; null when there is none.
+    SectionWindow* active = nullptr;
+    uint32_t active_below = 0;
+    // Seeks to a position inside the active window at or above this one need no other
+    // window: 0 for the entity window, blocks_start for A; never for B, since a position
+    // that A holds too goes to A.
+    uint32_t seek_from = 0;
+    void reset();  // frees the windows and restores the defaults
 };
 
 extern SectionReader section;
@@ -39,16 +51,60 @@ void free_section_windows();
 // Makes pos the current position, reloading a window only when pos lies outside it (below
 // blocks_start the entity window; above, A or B, reloading the one that is not current).
 void seek_stream(uint32_t pos);
+// seek_stream for positions outside the active window.
+void seek_stream_refill(uint32_t pos);
 // Copies the next n bytes at the current position and advances. Never copies from outside
 // a window's buffer: bytes the file does not hold come as zeros.
 void read_stream(void* dest, uint32_t n);
+// read_stream for reads that need a window loaded, or another window.
+void read_stream_refill(void* dest, uint32_t n);
 // Advances the position by n bytes without copying.
 void skip_stream(uint32_t n);
 // 24 bytes into entity_extrusion; sets has_extrusion.
 void read_extrusion();
 
-uint8_t stream_u8();
-uint16_t stream_u16();
-double stream_f64();
+// Every field of every entity comes through here: the common case, a read that the current
+// window holds, is a copy inline.
+inline void read_stream(void* dest, uint32_t n) {
+    SectionWindow* w = section.active;
+    if (w && section.position < section.active_below && w->start + w->offset == section.position &&
+        w->offset <= w->capacity && n <= w->capacity - w->offset) {
+        std::memcpy(dest, w->data + w->offset, n);
+        w->offset += n;
+        section.position += n;
+        return;
+    }
+    read_stream_refill(dest, n);
+}
+
+// The walk seeks to every record's successor, most often inside the same window.
+inline void seek_stream(uint32_t pos) {
+    SectionWindow* w = section.active;
+    if (w && pos >= section.seek_from && pos < section.active_below && pos >= w->start &&
+        pos <= w->end) {
+        w->offset = pos - w->start;
+        section.position = pos;
+        return;
+    }
+    seek_stream_refill(pos);
+}
+
+inline uint8_t stream_u8() {
+    uint8_t b = 0;
+    read_stream(&b, 1);
+    return b;
+}
+
+inline uint16_t stream_u16() {
+    uint8_t b[2];
+    read_stream(b, 2);
+    return le_u16(b);
+}
+
+inline double stream_f64() {
+    uint8_t b[8];
+    read_stream(b, 8);
+    return le_f64(b);
+}
 
 }  // namespace virda

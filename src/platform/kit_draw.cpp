@@ -1,8 +1,10 @@
 // Pixels, lines, rectangles and rounded rectangles in the current port.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/kit.h"
 #include "platform/kit_state.h"
@@ -62,8 +64,14 @@ void fill_box(const Box& b, int op, uint8_t value) {
     const Clip c = port_clip();
     const int top = std::max(b.top, c.top), bottom = std::min(b.bottom, c.bottom);
     const int left = std::max(b.left, c.left), right = std::min(b.right, c.right);
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) apply(pixel_at(x, y), value, op);
+    if (left <= right && op != INVERT && op != 2 && !one_bit()) {
+        // Clearing a viewport or the screen, the common case: whole rows set at once.
+        for (int y = top; y <= bottom; ++y)
+            std::memset(&pixel_at(left, y), value, static_cast<size_t>(right - left + 1));
+    } else {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) apply(pixel_at(x, y), value, op);
+    }
     note_drawing();
 }
 
@@ -143,6 +151,55 @@ void plot(int x, int y, uint8_t value, int write_mode) {
     apply(pixel_at(x, y), value, write_mode);
 }
 
+// Rows visited in turn by a steep line (see straight_line); odd, so that consecutive stores
+// fall in different rows of a power-of-two wide screen's cache sets.
+constexpr int ROW_PASSES = 17;
+
+// The reciprocals below for the lines of any screen (n up to its larger side), worked out
+// when compiling: a 64-bit division per line is a good part of drawing a short chord.
+constexpr int RECIPROCAL_COUNT = 2048;
+constexpr auto RECIPROCALS = [] {
+    std::array<uint64_t, RECIPROCAL_COUNT> r{};
+    for (int n = 1; n < RECIPROCAL_COUNT; ++n)
+        r[static_cast<size_t>(n)] = ~uint64_t{0} / (2 * static_cast<uint64_t>(n)) + 1;
+    return r;
+}();
+
+static uint64_t reciprocal_of_twice(int n) {
+    return n < RECIPROCAL_COUNT ? RECIPROCALS[static_cast<size_t>(n)]
+                                : ~uint64_t{0} / (2 * static_cast<uint64_t>(n)) + 1;
+}
+
+static uint64_t divided(uint64_t at, uint64_t reciprocal) {
+    return static_cast<uint64_t>((static_cast<unsigned __int128>(at) * reciprocal) >> 64);
+}
+
+// A shallow line along a row (|along| 1): its pixels as runs of equal k. The run of k starts
+// at the first i with 2 i m + n >= 2 n k, (2 n k - n) / 2m rounded up.
+static void shallow_runs(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n, int m,
+                         uint8_t colour, bool exclusive_or) {
+    const uint64_t twice_n = 2 * static_cast<uint64_t>(n), twice_m = 2 * static_cast<uint64_t>(m);
+    const uint64_t reciprocal = m > 0 ? reciprocal_of_twice(m) : 0;
+    int start = 0;
+    for (uint64_t k = 0; start <= n; ++k) {
+        int next = n + 1;
+        if (m > 0) {
+            const uint64_t to =
+                divided(twice_n * (k + 1) - static_cast<uint64_t>(n) + twice_m - 1, reciprocal);
+            if (to < static_cast<uint64_t>(next)) next = static_cast<int>(to);
+        }
+        uint8_t* row = px + static_cast<ptrdiff_t>(k) * across;
+        uint8_t* first = along > 0 ? row + start : row - (next - 1);
+        const size_t count = static_cast<size_t>(next - start);
+        if (exclusive_or) {
+            for (size_t j = 0; j < count; ++j) first[j] ^= colour;
+        } else {
+            std::memset(first, colour, count);
+        }
+        start = next;
+    }
+}
+
 // A line of n + 1 pixels from px, one step along at each, k steps across at the i-th,
 // k = (2 i m + n) / 2n rounded down, divided exactly by a multiplication with the
 // reciprocal of 2n. Apart from line_to, whose many values would crowd out the registers.
@@ -152,19 +209,32 @@ void plot(int x, int y, uint8_t value, int write_mode) {
         *px = exclusive_or ? *px ^ colour : colour;
         return;
     }
-    const uint64_t reciprocal = ~uint64_t{0} / (2 * static_cast<uint64_t>(n)) + 1;
+    if ((along == 1 || along == -1) && n >= 4 * m) {
+        shallow_runs(px, along, across, n, m, colour, exclusive_or);
+        return;
+    }
+    const uint64_t reciprocal = reciprocal_of_twice(n);
     const uint64_t step = 2 * static_cast<uint64_t>(m);
-    uint64_t numerator = static_cast<uint64_t>(n);
     const auto offset = [reciprocal, across](uint64_t at) {
-        const auto k =
-            static_cast<ptrdiff_t>((static_cast<unsigned __int128>(at) * reciprocal) >> 64);
-        return k * across;
+        return static_cast<ptrdiff_t>(divided(at, reciprocal)) * across;
     };
-    if (exclusive_or) {
-        for (int i = 0; i <= n; ++i, px += along, numerator += step)
-            px[offset(numerator)] ^= colour;
-    } else {
-        for (int i = 0; i <= n; ++i, px += along, numerator += step) px[offset(numerator)] = colour;
+    // A line that steps a row at every pixel on a screen 1024 bytes wide puts each store in
+    // one of a few cache sets, and the stores queue there (three times slower). Each pixel
+    // lies at its own i, so the pixels can be set in any order: a steep line is visited in
+    // ROW_PASSES interleaved passes, the same pixels each set once.
+    const int passes = (along == 1 || along == -1 || n < 4 * ROW_PASSES) ? 1 : ROW_PASSES;
+    const ptrdiff_t pass_along = along * passes;
+    const uint64_t pass_step = step * static_cast<uint64_t>(passes);
+    for (int first = 0; first < passes; ++first) {
+        uint8_t* p = px + along * first;
+        uint64_t numerator = static_cast<uint64_t>(n) + step * static_cast<uint64_t>(first);
+        if (exclusive_or) {
+            for (int i = first; i <= n; i += passes, p += pass_along, numerator += pass_step)
+                p[offset(numerator)] ^= colour;
+        } else {
+            for (int i = first; i <= n; i += passes, p += pass_along, numerator += pass_step)
+                p[offset(numerator)] = colour;
+        }
     }
 }
 

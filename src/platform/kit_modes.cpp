@@ -35,13 +35,16 @@ const uint32_t PALETTE[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 
                               0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                               0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
-KitState& state() {
+KitState* kit_state = nullptr;
+
+KitState& make_state() {
     static KitState s = [] {
         KitState k;
         k.mode = &MODES[0];
         k.screen.pixels.assign(static_cast<size_t>(640) * 480, 0);
         return k;
     }();
+    kit_state = &s;
     return s;
 }
 

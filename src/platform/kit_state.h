@@ -36,7 +36,13 @@ struct KitState {
     MouseState mouse;
 };
 
-KitState& state();
+// The kit's state, made at first use (static initialisers of other files may draw). Called
+// for every line and pixel: inline, one test once it exists.
+extern KitState* kit_state;
+KitState& make_state();
+inline KitState& state() {
+    return kit_state ? *kit_state : make_state();
+}
 
 // Drawing helpers, in screen coordinates.
 struct Clip {

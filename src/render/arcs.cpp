@@ -70,6 +70,32 @@ Pt2 on_circle(double cx, double cy, double r, double angle) {
     return {cx + r * std::cos(angle), cy + r * std::sin(angle)};
 }
 
+// The chord ends of a whole circle lie at the angles i * (FULL_CIRCLE / n) whatever its
+// centre and radius, and n takes a handful of values: their cosines and sines are worked out
+// once for each n, the same values on_circle would compute. Null for any other sweep.
+struct CircleAngles {
+    int n = 0;
+    double cos[ARC_MAX_CHORDS + 1], sin[ARC_MAX_CHORDS + 1];
+};
+
+const CircleAngles* circle_angles(double sweep, int n) {
+    static CircleAngles tables[4];
+    static int next = 0;
+    if (sweep != FULL_CIRCLE || n < 1 || n > ARC_MAX_CHORDS) return nullptr;
+    for (const CircleAngles& t : tables)
+        if (t.n == n) return &t;
+    CircleAngles& t = tables[next];
+    next = (next + 1) % 4;
+    const double delta = sweep / n;
+    for (int i = 1; i <= n; ++i) {
+        const double angle = 0.0 + i * delta;
+        t.cos[i] = std::cos(angle);
+        t.sin[i] = std::sin(angle);
+    }
+    t.n = n;
+    return &t;
+}
+
 // The band of a wide arc: outer and inner radius after chord i.
 struct Band {
     double outer0, inner0, outer_step, inner_step;
@@ -210,8 +236,10 @@ void draw_arc_plain(int16_t colour, ArcGeometry& arc, bool with_inserts, ArcRetu
     Screen prev = to_screen_at_elevation(first, with_inserts);
     thickness_at(first, prev, with_inserts);
     Pt2 q = first;
+    const CircleAngles* table = arc.full_circle ? circle_angles(sweep, n) : nullptr;
     for (int i = 1; i <= n; ++i) {
-        q = on_circle(cx, cy, radius, base + i * delta);
+        q = table ? Pt2{cx + radius * table->cos[i], cy + radius * table->sin[i]}
+                  : on_circle(cx, cy, radius, base + i * delta);
         const Screen s = to_screen_at_elevation(q, with_inserts);
         chord(prev, s, colour);
         prev = s;
