@@ -53,6 +53,16 @@ bool has_all(uint8_t attrib, uint8_t required) {
     return (attrib & required) == required;
 }
 
+// What a search hands the caller of one entry.
+void copy_found(const FoundEntry& e, FindData* data) {
+    data->attrib = e.attrib;
+    data->time = e.time;
+    data->date = e.date;
+    data->size = e.size;
+    std::memset(data->name, 0, sizeof data->name);
+    std::memcpy(data->name, e.name.c_str(), std::min(e.name.size(), sizeof data->name - 1));
+}
+
 int deliver(int slot, FindData* data) {
     Search& s = state().searches[slot];
     if (s.next >= s.results.size()) {
@@ -61,12 +71,7 @@ int deliver(int slot, FindData* data) {
     }
     const FoundEntry& e = s.results[s.next++];
     s.last_use = ++state().use_clock;
-    data->attrib = e.attrib;
-    data->time = e.time;
-    data->date = e.date;
-    data->size = e.size;
-    std::memset(data->name, 0, sizeof data->name);
-    std::memcpy(data->name, e.name.c_str(), std::min(e.name.size(), sizeof data->name - 1));
+    copy_found(e, data);
     if (s.next >= s.results.size()) s = Search{};  // nothing left: free the slot at once
     return OK;
 }
@@ -181,12 +186,7 @@ int find_host_entry(const char* dos_dir, const std::string& host_name, uint8_t a
         return ERR_FILE_NOT_FOUND;
     const FoundEntry e = entry_from_stat(n.dos, n.host, st);
     if (!wanted(e.attrib, attributes)) return ERR_FILE_NOT_FOUND;
-    data->attrib = e.attrib;
-    data->time = e.time;
-    data->date = e.date;
-    data->size = e.size;
-    std::memset(data->name, 0, sizeof data->name);
-    std::memcpy(data->name, e.name.c_str(), std::min(e.name.size(), sizeof data->name - 1));
+    copy_found(e, data);
     return OK;
 }
 

@@ -160,7 +160,9 @@ TEST(Window, AQuickClickPicks) {
 }
 
 // As a new user: `virda` in a folder of drawings shows the file manager; Enter opens the
-// file list, V views the drawing under the cursor, Esc comes back and X ends the program.
+// file list, V views the drawing under the cursor, Esc comes back; a quick click of the pick
+// button on the file list, where Esc came back to, views it again (the press and the release reach
+// the window between two reads of the mouse), and X ends the program.
 TEST(Window, FromTheFileManagerToTheDrawingAndBack) {
     WindowRun run(DISPLAY_640X480);
     std::string why;
@@ -177,32 +179,19 @@ TEST(Window, FromTheFileManagerToTheDrawingAndBack) {
     EXPECT_TRUE(run.settled(&image, &box, drawing)) << "the drawing did not come up";
     ASSERT_EQ(run.x.xdotool("key Escape"), 0);
     EXPECT_TRUE(run.settled(&image, &box, command_screen)) << "no way back";
+    WindowGeometry g;
+    ASSERT_TRUE(run.x.geometry(run.window, &g));
+    const std::string middle =
+        std::to_string(g.x + g.width / 2) + " " + std::to_string(g.y + g.height / 2);
+    ASSERT_EQ(run.x.xdotool("mousemove " + middle + " sleep 0.5 click 1"), 0);
+    EXPECT_TRUE(run.settled(&image, &box, drawing)) << "the click was lost";
+    ASSERT_EQ(run.x.xdotool("key Escape"), 0);
+    EXPECT_TRUE(run.settled(&image, &box, command_screen)) << "no way back after the click";
     ASSERT_EQ(run.x.xdotool("key --delay 300 Return x"), 0);
     for (int i = 0; i < 100 && run.program->running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(run.program->running());
     EXPECT_EQ(run.program->exit_status(), 0) << run.err();
-}
-
-// With the mouse on the file list: a quick click of the pick button views the file under the
-// cursor, though the press and the release reach the window between two reads.
-TEST(Window, AQuickClickInTheFileListViewsTheFile) {
-    WindowRun run(DISPLAY_640X480);
-    std::string why;
-    if (!run.start(&why, {})) GTEST_SKIP() << why;
-    if (!XSession::have_xdotool())
-        GTEST_SKIP() << "xdotool is missing (scripts/install-deps installs it)";
-    WindowImage image;
-    Box box;
-    auto command_screen = [](const Box& b) { return b.width() > 1200; };
-    auto drawing = [](const Box& b) { return b.width() > 100 && b.width() < 1100; };
-    ASSERT_TRUE(run.settled(&image, &box, command_screen)) << run.err();
-    WindowGeometry g;
-    ASSERT_TRUE(run.x.geometry(run.window, &g));
-    const std::string middle =
-        std::to_string(g.x + g.width / 2) + " " + std::to_string(g.y + g.height / 2);
-    ASSERT_EQ(run.x.xdotool("key Return sleep 0.5 mousemove " + middle + " sleep 0.5 click 1"), 0);
-    EXPECT_TRUE(run.settled(&image, &box, drawing)) << "the click was lost";
 }
 
 // Without a display the program says so in one line of its own: no complaints of the
