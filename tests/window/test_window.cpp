@@ -161,8 +161,8 @@ TEST(Window, AQuickClickPicks) {
 
 // As a new user: `virda` in a folder of drawings shows the file manager; Enter opens the
 // file list, V views the drawing under the cursor, Esc comes back; a quick click of the pick
-// button on the file list, where Esc came back to, views it again (the press and the release reach
-// the window between two reads of the mouse), and X ends the program.
+// button on the file list views it again (the press and the release reach the window between
+// two reads of the mouse), and X ends the program.
 TEST(Window, FromTheFileManagerToTheDrawingAndBack) {
     WindowRun run(DISPLAY_640X480);
     std::string why;
