@@ -19,6 +19,7 @@
 #include "dwg/drawing.h"
 #include "dwg/entity_walk.h"
 #include "dwg/extents.h"
+#include "export/dxf_export.h"
 #include "geometry/fit.h"
 #include "geometry/viewport.h"
 #include "host/snapshot.h"
@@ -442,10 +443,6 @@ int main(int argc, char** argv) {
         return EXIT_REFUSED;
     }
     vp.content = CONTENT_DRAWING;
-    if (!o.dxf_output.empty()) {
-        std::fprintf(stderr, "virda-render: DXF output is not available yet\n");
-        return EXIT_REFUSED;
-    }
     if (o.info) {
         tool::print_drawing_info(o.input, dos_path);
         close_drawing();
@@ -461,9 +458,16 @@ int main(int argc, char** argv) {
     // The viewer draws with its graphics screen up, which decides how fills are drawn
     // (filled shapes not outlined, tall ones scanned by rows): the same picture needs the
     // same flag. Set only now, so that the opening messages above still end the tool.
+    // The DXF takes the entities from the walk that draws the picture.
+    const bool dxf = !o.dxf_output.empty();
+    if (dxf) begin_dxf_export();
     shell.graphics_active = 1;
     draw_viewport_drawing();
     shell.graphics_active = 0;
+    if (dxf && !finish_dxf_export(o.dxf_output)) {
+        close_drawing();
+        return EXIT_REFUSED;
+    }
     close_drawing();
     write_picture(o);
     return 0;

@@ -80,11 +80,12 @@ TEST(RenderToolBatch, NamedFilesGetTheirOutputsBesideThem) {
     // another extension keeps its own name.
     write_drawing(a.dir + "/D.DWG", 3);
     const RunResult r =
-        run_tool({"--format", "svg,png", a.dir + "/A.DWG", a.dir + "/D.SLD", a.dir + "/D.DWG"});
+        run_tool({"--format", "dxf,png", a.dir + "/A.DWG", a.dir + "/D.SLD", a.dir + "/D.DWG"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("converted 3 of 3 files"), std::string::npos) << r.out;
-    for (const char* made : {"A.png", "A.svg", "D.png", "D.DWG.png", "D.DWG.svg"})
+    for (const char* made : {"A.png", "A.dxf", "D.png", "D.DWG.png", "D.DWG.dxf"})
         EXPECT_TRUE(fs::is_regular_file(a.dir + "/" + made)) << made;
+    EXPECT_FALSE(fs::exists(a.dir + "/D.dxf"));  // a slide has no DXF
 
     const RunResult flat = run_tool({"--out-dir", a.root / "flat", a.dir});
     EXPECT_NE(flat.out.find("converted 4 of 5 files"), std::string::npos) << flat.out;
