@@ -365,9 +365,9 @@ int draw_entities(uint32_t start, InBlock in_block, uint16_t inherited_layer,
         if (extra & EXTRA_PAPER_SPACE) stream_u16();  // the paper-space viewport index
         if (entity_sink) {
             const uint32_t body = section.position;
-            entity_sink({type, flags, r.opts, r.opts2, le_u16(h + 4), colour_field,
-                         linetype_field, r.points_3d, (flags & FLAG_ELEVATION) != 0,
-                         block_nesting.depth, at, body, next});
+            entity_sink({type, flags, r.opts, r.opts2, le_u16(h + 4), colour_field, linetype_field,
+                         r.points_3d, (flags & FLAG_ELEVATION) != 0, block_nesting.depth, at, body,
+                         next});
             seek_stream(body);
         }
 
