@@ -3,13 +3,17 @@
 // entity with its values, and per kind as many entities as --info counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "host/snapshot.h"
 #include "support/dwg_writer.h"
 #include "support/run_program.h"
 
@@ -354,16 +358,24 @@ TEST(RenderToolDxf, TheWholeCorpusConvertsInOneBatchAndReadsBackWithItsCounts) {
     const std::filesystem::path corpus = std::filesystem::path(VIRDA_CORPUS_DIR) / "dwg";
     if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
     ScratchDir dir("render-dxf-corpus");
+    // A copy of its own: other tests open the same drawings, and an open drawing is locked.
+    const std::filesystem::path copy = dir / "corpus";
+    std::filesystem::copy(VIRDA_CORPUS_DIR "/dwg", copy, std::filesystem::copy_options::recursive);
+    for (const auto& f : std::filesystem::recursive_directory_iterator(copy))
+        std::filesystem::permissions(f.path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
     const std::string out = dir / "out";
     const RunResult batch =
-        run(TOOL, {"--format", "dxf", "--recursive", "--jobs", "3", "--out-dir", out, corpus});
+        run(TOOL, {"--format", "dxf", "--recursive", "--jobs", "3", "--out-dir", out, copy});
     EXPECT_NE(batch.out.find("converted "), std::string::npos) << batch.out << batch.err;
     std::map<std::string, std::map<std::string, int>> expected;
-    for (const auto& f : std::filesystem::recursive_directory_iterator(corpus)) {
+    for (const auto& f : std::filesystem::recursive_directory_iterator(copy)) {
         std::string ext = f.path().extension().string();
         for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         if (!f.is_regular_file() || ext != ".DWG") continue;
-        const std::filesystem::path rel = f.path().lexically_relative(corpus);
+        const std::filesystem::path rel = f.path().lexically_relative(copy);
         const std::string dxf = (std::filesystem::path(out) / rel).replace_extension(".dxf");
         const RunResult info = run(TOOL, {"--info", f.path().string()});
         // A drawing the reader refuses is refused alike by the batch.
@@ -379,6 +391,169 @@ TEST(RenderToolDxf, TheWholeCorpusConvertsInOneBatchAndReadsBackWithItsCounts) {
     if (python.empty()) GTEST_SKIP() << "ezdxf is not installed (python3-ezdxf)";
     for (const auto& [path, verdict] : ezdxf_check(python, dir, expected))
         EXPECT_EQ(verdict, "") << path;
+}
+
+// What ezdxf's drawing front end draws of a DXF, as straight segments in world coordinates
+// ("x1 y1 x2 y2" a line): inserts expanded, curves flattened, filled shapes by their outline.
+// Texts are left out: ezdxf sets them in its own fonts.
+const char EZDXF_SEGMENTS[] = R"(
+import sys, ezdxf
+from ezdxf.addons.drawing import Frontend, RenderContext
+from ezdxf.addons.drawing.backend import Backend
+from ezdxf.addons.drawing.text import FontMeasurements
+
+class Segments(Backend):
+    def __init__(self):
+        super().__init__()
+        self.out = []
+    def line(self, a, b):
+        self.out.append("%.9g %.9g %.9g %.9g" % (a.x, a.y, b.x, b.y))
+    def chain(self, pts, closed):
+        pts = list(pts)
+        for a, b in zip(pts, pts[1:]): self.line(a, b)
+        if closed and len(pts) > 2: self.line(pts[-1], pts[0])
+    def draw_point(self, pos, properties): self.line(pos, pos)
+    def draw_line(self, start, end, properties): self.line(start, end)
+    def draw_solid_lines(self, lines, properties):
+        for a, b in lines: self.line(a, b)
+    def draw_path(self, path, properties): self.chain(path.flattening(0.001), False)
+    def draw_filled_paths(self, paths, holes, properties):
+        for p in list(paths) + list(holes): self.chain(p.flattening(0.001), True)
+    def draw_filled_polygon(self, points, properties): self.chain(points, True)
+    def draw_text(self, text, transform, properties, cap_height): pass
+    def get_font_measurements(self, cap_height, font=None):
+        return FontMeasurements(baseline=0, cap_height=cap_height, x_height=cap_height / 2,
+                                descender_height=cap_height / 4)
+    def get_text_line_width(self, text, cap_height, font=None): return len(text) * cap_height
+    def set_background(self, color): pass
+    def clear(self): pass
+    def finalize(self): pass
+
+doc = ezdxf.readfile(sys.argv[1])
+b = Segments()
+Frontend(RenderContext(doc), b).draw_layout(doc.modelspace(), finalize=True)
+print("\n".join(b.out))
+)";
+
+// The drawing area of the 640 x 480 screen: below the 18-pixel menu bar, inside the frame.
+constexpr int AREA_LEFT = 1, AREA_TOP = 19, AREA_RIGHT = 638, AREA_BOTTOM = 478;
+
+struct Mask {
+    std::vector<uint8_t> lit = std::vector<uint8_t>(640 * 480, 0);
+    int count() const { return static_cast<int>(std::count(lit.begin(), lit.end(), 1)); }
+    bool near(int x, int y, int d) const {
+        for (int v = std::max(0, y - d); v <= std::min(479, y + d); ++v)
+            for (int u = std::max(0, x - d); u <= std::min(639, x + d); ++u)
+                if (lit[size_t(v) * 640 + u]) return true;
+        return false;
+    }
+    // Lit pixels that other has nothing lit within d pixels of.
+    int unmatched(const Mask& other, int d) const {
+        int n = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (lit[size_t(y) * 640 + x] && !other.near(x, y, d)) ++n;
+        return n;
+    }
+};
+
+// ezdxf's segments laid over Virda's picture: the two boxes of what is lit made to coincide
+// (one scale for both axes, y downwards), each segment set down pixel by pixel. "" when
+// each picture lights the other's pixels to within two pixels, all but one in a hundred.
+std::string compare_rendering(const std::string& python, const ScratchDir& dir,
+                              const std::string& dwg) {
+    const std::string png = dir / "r.png", dxf = dir / "r.dxf", script = dir / "segments.py";
+    RunResult r = run(TOOL, {dwg, "-o", png, "--dxf", dxf});
+    if (r.status != 0) return "virda-render: " + r.err;
+    write_host_file(
+        script, std::vector<uint8_t>(EZDXF_SEGMENTS, EZDXF_SEGMENTS + sizeof EZDXF_SEGMENTS - 1));
+    r = run("/usr/bin/env", {python, script, dxf});
+    if (r.status != 0) return "ezdxf: " + r.err;
+    host::IndexedImage im;
+    if (!host::read_png(png, &im) || im.width != 640 || im.height != 480) return "no picture";
+    Mask virda, reader;
+    int px0 = 640, py0 = 480, px1 = -1, py1 = -1;
+    for (int y = AREA_TOP; y <= AREA_BOTTOM; ++y)
+        for (int x = AREA_LEFT; x <= AREA_RIGHT; ++x)
+            if (im.pixels[size_t(y) * 640 + x] != 0) {
+                virda.lit[size_t(y) * 640 + x] = 1;
+                px0 = std::min(px0, x), px1 = std::max(px1, x);
+                py0 = std::min(py0, y), py1 = std::max(py1, y);
+            }
+    std::vector<std::array<double, 4>> segments;
+    double wx0 = 1e300, wy0 = 1e300, wx1 = -1e300, wy1 = -1e300;
+    for (const std::string& line : split_lines(r.out)) {
+        std::array<double, 4> s{};
+        if (std::sscanf(line.c_str(), "%lf %lf %lf %lf", &s[0], &s[1], &s[2], &s[3]) != 4) continue;
+        segments.push_back(s);
+        wx0 = std::min({wx0, s[0], s[2]}), wx1 = std::max({wx1, s[0], s[2]});
+        wy0 = std::min({wy0, s[1], s[3]}), wy1 = std::max({wy1, s[1], s[3]});
+    }
+    if (segments.empty() || px1 < 0) return "nothing drawn";
+    const double scale = (wx1 - wx0) >= (wy1 - wy0) ? (px1 - px0) / std::max(wx1 - wx0, 1e-12)
+                                                    : (py1 - py0) / std::max(wy1 - wy0, 1e-12);
+    for (const auto& s : segments) {
+        const double ax = px0 + (s[0] - wx0) * scale, ay = py1 - (s[1] - wy0) * scale;
+        const double bx = px0 + (s[2] - wx0) * scale, by = py1 - (s[3] - wy0) * scale;
+        const int steps =
+            1 + static_cast<int>(2 * std::max(std::fabs(bx - ax), std::fabs(by - ay)));
+        for (int i = 0; i <= steps; ++i) {
+            const int x = static_cast<int>(std::lround(ax + (bx - ax) * i / steps));
+            const int y = static_cast<int>(std::lround(ay + (by - ay) * i / steps));
+            if (x >= 0 && y >= 0 && x < 640 && y < 480) reader.lit[size_t(y) * 640 + x] = 1;
+        }
+    }
+    const int lost = virda.unmatched(reader, 2), extra = reader.unmatched(virda, 2);
+    if (lost * 100 > virda.count() || extra * 100 > reader.count())
+        return std::to_string(lost) + " of Virda's " + std::to_string(virda.count()) +
+               " pixels and " + std::to_string(extra) + " of ezdxf's " +
+               std::to_string(reader.count()) + " have nothing lit within two pixels";
+    return "";
+}
+
+TEST(RenderToolDxf, ADxfReadersRenderingLightsThePicturesPixels) {
+    const std::string python = python_with_ezdxf();
+    if (python.empty()) GTEST_SKIP() << "ezdxf is not installed (python3-ezdxf)";
+    ScratchDir dir("render-dxf-picture");
+    // Inserts (an array, a turned and stretched copy), wide and curved polylines, circles,
+    // arcs, a solid and a face: what both draw alike (texts are left out, see above).
+    DwgWriter w("AC1009");
+    // Extents with room around everything: nothing is cut off at the edge of the picture.
+    w.header.ext_min = {-2, -2, 0};
+    w.header.ext_max = {42, 32, 0};
+    const uint16_t door = w.begin_block("DOOR", {0, 0, 0});
+    w.arc({0, 0, 0}, 2.0, 0.0, 1.5707963);
+    w.line({0, 0, 0}, {2, 0, 0});
+    w.circle({1, 1, 0}, 0.5);
+    w.end_block();
+    w.insert(door, {2, 2, 0}, {.columns = 3, .rows = 2, .column_spacing = 5, .row_spacing = 6});
+    w.insert(door, {30, 5, 0}, {.x_scale = 2.0, .rotation = 0.5});
+    w.polyline_with({{0, 20, 0, 0.4, 0.4}, {12, 20, -0.3}, {16, 28, 0.2}, {4, 28}},
+                    {.flags = 0x01});
+    w.circle({30, 20, 0}, 5);
+    w.arc({30, 20, 0}, 7, 1.0, 4.0);
+    w.solid({20, 1, 0}, {26, 1, 0}, {20, 4, 0}, {26, 4, 0});
+    w.face3d({34, 26, 0}, {39, 26, 0}, {39, 29, 0}, {34, 29, 0});
+    w.line({0, 0, 0}, {40, 30, 0});
+    const std::string dwg = dir / "KINDS.DWG";
+    ASSERT_EQ(write_host_file(dwg, w.build()), 1);
+    EXPECT_EQ(compare_rendering(python, dir, dwg), "");
+
+    const std::filesystem::path corpus = std::filesystem::path(VIRDA_CORPUS_DIR) / "dwg";
+    if (!std::filesystem::is_directory(corpus)) return;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(corpus)) {
+        const std::string p = f.path().string();
+        // Not the corpus's polyline: it is spline-fitted, and ezdxf draws its frame too.
+        const bool wanted = p.find("/insert/") != std::string::npos ||
+                            p.find("/arc/") != std::string::npos ||
+                            p.find("/circle/") != std::string::npos;
+        if (!f.is_regular_file() || !wanted) continue;
+        // A copy of its own: other tests open the same drawings, and an open drawing is locked.
+        const std::string copy = dir / "CORPUS.DWG";
+        std::filesystem::copy_file(f.path(), copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        EXPECT_EQ(compare_rendering(python, dir, copy), "") << p;
+    }
 }
 
 }  // namespace
