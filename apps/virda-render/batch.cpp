@@ -1,19 +1,13 @@
 // Many files at once: each is converted by a run of this same tool, so a damaged file that
 // brings its run down, or one that never ends, is one refusal in the summary and the rest
 // go on.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "batch_run.h"
