@@ -418,7 +418,8 @@ TEST(RenderToolDamage, TruncatedAndFlippedCopiesNeverCrashOrHang) {
     auto check = [&](const std::vector<uint8_t>& copy, const std::string& what) {
         ASSERT_EQ(write_host_file(path, copy), 1);
         for (const std::vector<std::string>& args :
-             {std::vector<std::string>{path, "-o", dir / "d.png"},
+             {std::vector<std::string>{path, "-o", dir / "d.png", "--svg", dir / "d.svg", "--dxf",
+                                       dir / "d.dxf"},
               std::vector<std::string>{"--info", path}}) {
             const RunResult r = run_tool(args, 10000);
             ASSERT_FALSE(r.timed_out) << what;

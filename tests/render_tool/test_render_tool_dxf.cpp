@@ -354,6 +354,32 @@ TEST(RenderToolDxf, EveryKindGoesIntoTheFileWithItsValuesAndBlocksStayBlocks) {
     EXPECT_EQ(ezdxf_check(python, dir, {{dxf, kinds_of_info(info.out)}})[dxf], "");
 }
 
+TEST(RenderToolDxf, DamagedCopiesEndWithAFileOrARefusal) {
+    ScratchDir dir("render-dxf-damage");
+    DwgWriter w = every_kind();
+    const std::vector<uint8_t> bytes = w.build();
+    const std::string dwg = dir / "DAMAGED.DWG", dxf = dir / "d.dxf";
+    for (size_t at = 0x80; at < bytes.size(); at += 7) {
+        std::vector<uint8_t> copy = bytes;
+        copy[at] ^= 0xFF;
+        ASSERT_EQ(write_host_file(dwg, copy), 1);
+        std::filesystem::remove(dxf);
+        RunOptions o;
+        o.args = {dwg, "--dxf", dxf};
+        o.timeout_ms = 10000;
+        o.env["ASAN_OPTIONS"] = "exitcode=86";
+        o.env["UBSAN_OPTIONS"] = "exitcode=86:print_stacktrace=1";
+        const RunResult r = run_program(TOOL, o);
+        ASSERT_TRUE(r.status == 0 || r.status == 1) << "byte " << at << ": " << r.err;
+        // Whatever the damage, what is written is whole: sections closed, sequences ended.
+        if (r.status == 0) {
+            const Dxf d = parse(read_host_text(dxf));
+            EXPECT_EQ(d.fault, "") << "byte " << at;
+            EXPECT_TRUE(d.ends_with_eof) << "byte " << at;
+        }
+    }
+}
+
 TEST(RenderToolDxf, TheWholeCorpusConvertsInOneBatchAndReadsBackWithItsCounts) {
     const std::filesystem::path corpus = std::filesystem::path(VIRDA_CORPUS_DIR) / "dwg";
     if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;

@@ -184,8 +184,16 @@ TEST(RenderToolSvg, EveryCorpusDrawingRasterisesToThePicturesPixels) {
     const std::filesystem::path corpus = std::filesystem::path(VIRDA_CORPUS_DIR);
     if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
     ScratchDir dir("render-svg-corpus");
+    // A copy of its own: other tests open the same drawings, and an open drawing is locked.
+    const std::filesystem::path copy = dir / "corpus";
+    std::filesystem::copy(corpus, copy, std::filesystem::copy_options::recursive);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(copy))
+        std::filesystem::permissions(e.path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
     int compared = 0;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(corpus)) {
+    for (const auto& e : std::filesystem::recursive_directory_iterator(copy)) {
         std::string ext = e.path().extension().string();
         for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         if (!e.is_regular_file() || (ext != ".DWG" && ext != ".SLD")) continue;
