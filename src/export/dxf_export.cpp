@@ -23,6 +23,9 @@ namespace {
 
 constexpr double DEGREES = 57.29577951308232;
 constexpr int NAME_SIZE = 32;
+// The header's linear units (1 scientific to 5 fractional) and their decimal places, at the
+// same place in every version read.
+constexpr uint32_t UNITS_AT = 0x164, UNITS_PRECISION_AT = 0x166;
 
 struct Export {
     DxfNames names;
@@ -294,6 +297,15 @@ int finish_dxf_export(const std::string& path) {
         head.point(10, drawing.ext_min);
         head.text(9, "$EXTMAX");
         head.point(10, drawing.ext_max);
+    }
+    // Units as the header holds them, where the values are ones a reader knows.
+    const std::vector<uint8_t> units = read_at(UNITS_AT, 4);
+    const uint16_t lunits = le_u16(units.data()), luprec = le_u16(units.data() + 2);
+    if (lunits >= 1 && lunits <= 5 && luprec <= 8) {
+        head.text(9, "$LUNITS");
+        head.integer(70, lunits);
+        head.text(9, "$LUPREC");
+        head.integer(70, luprec);
     }
     head.text(9, "$LTSCALE");
     head.real(40, drawing.ltscale > 0 ? drawing.ltscale : 1.0);

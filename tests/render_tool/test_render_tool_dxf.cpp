@@ -263,6 +263,8 @@ DwgWriter every_kind() {
 TEST(RenderToolDxf, EveryKindGoesIntoTheFileWithItsValuesAndBlocksStayBlocks) {
     ScratchDir dir("render-dxf");
     DwgWriter w = every_kind();
+    w.patch_u16(0x164, 4);  // architectural units
+    w.patch_u16(0x166, 3);  // to 1/8
     const std::string dwg = dir / "PLAN.DWG", dxf = dir / "PLAN.DXF";
     ASSERT_EQ(write_host_file(dwg, w.build()), 1);
     const RunResult r = run(TOOL, {dwg, "--dxf", dxf});
@@ -271,6 +273,9 @@ TEST(RenderToolDxf, EveryKindGoesIntoTheFileWithItsValuesAndBlocksStayBlocks) {
     ASSERT_EQ(d.fault, "");
     EXPECT_TRUE(d.ends_with_eof);
     EXPECT_EQ(d.sections, (std::vector<std::string>{"HEADER", "TABLES", "BLOCKS", "ENTITIES"}));
+    const std::string file = read_host_text(dxf);
+    EXPECT_NE(file.find("$EXTMAX\n 10\n40\n 20\n30\n"), std::string::npos);
+    EXPECT_NE(file.find("$LUNITS\n 70\n4\n  9\n$LUPREC\n 70\n3\n"), std::string::npos);
 
     // The drawing's own entities, one for each record, the 3D line as a line in space.
     const std::map<std::string, int> want = {
