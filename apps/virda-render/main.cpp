@@ -7,16 +7,19 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "config/device_config.h"
 #include "display/display_state.h"
 #include "display/drawing_screen.h"
 #include "display/kit/kit_ops.h"
 #include "display/line.h"
+#include "display/svg/svg_ops.h"
 #include "dwg/colours.h"
 #include "dwg/drawing.h"
 #include "dwg/entity_walk.h"
 #include "dwg/extents.h"
+#include "export/dxf_export.h"
 #include "geometry/fit.h"
 #include "geometry/viewport.h"
 #include "host/snapshot.h"
@@ -39,10 +42,15 @@ using namespace virda;
 constexpr int EXIT_REFUSED = 1, EXIT_USAGE = 2;
 
 const char USAGE[] =
-    "usage: virda-render [options] FILE.DWG|FILE.SLD -o OUT.png\n"
+    "usage: virda-render [options] FILE.DWG|FILE.SLD [-o OUT.png] [--svg OUT.svg] [--dxf OUT.dxf]\n"
     "       virda-render --info [options] FILE.DWG|FILE.SLD\n"
+    "       virda-render [options] --format png,svg,dxf [--out-dir DIR] [--recursive]\n"
+    "                    [--jobs N] FILE|DIR...\n"
+    "       virda-render [options] --sheet OUT.png DIR\n"
     "options:\n"
     "  -o, --output OUT.png  the picture, a 4-bit palette PNG of the whole screen\n"
+    "  --svg OUT.svg         the same picture as vectors, the drawing area as its view box\n"
+    "  --dxf OUT.dxf         the drawing as an ASCII DXF file of release 12\n"
     "  --size WxH            screen mode: 640x480 (default), 640x200, 720x348, 640x350,\n"
     "                        800x600, 1024x768, 1280x1024, 1920x1080\n"
     "  --view X,Y,Z          view direction (default: the drawing's saved direction)\n"
@@ -52,12 +60,24 @@ const char USAGE[] =
     "  --shx                 draw texts and shapes with their SHX files\n"
     "  --low-res-arcs        fewer chords for arcs and circles\n"
     "  --dark-on-light       dark vectors on a light background\n"
-    "  --adi                 render as virdaadi does\n"
+    "  --adi                 render as virdaadi does (PNG only)\n"
     "  --info                print the drawing's facts as JSON instead of drawing\n"
+    "batch (several files, a directory, or any of these options):\n"
+    "  --format LIST         what to write of each file: png, svg, dxf (default png)\n"
+    "  --out-dir DIR         write there instead of beside each input\n"
+    "  --recursive           take the drawings and slides of sub-directories too\n"
+    "  --jobs N              convert N files at a time (default 1)\n"
+    "  --sheet OUT.png DIR   one picture of every drawing and slide of DIR with its name\n"
     "  -h, --help            this text\n";
 
 struct Options {
-    std::string input, output;
+    std::string input, output, svg_output, dxf_output;
+    std::vector<std::string> inputs;
+    // The options that decide the picture, as given: handed on to each file of a batch.
+    std::vector<std::string> render_args;
+    tool::BatchRequest batch;
+    bool is_batch = false;
+    std::string sheet;
     int display_id = 0;
     bool have_view = false;
     double view[3] = {0, 0, 1};
@@ -93,13 +113,55 @@ Options parse(int argc, char** argv) {
             if (i + 1 >= argc) usage_error("missing value after", a);
             return argv[++i];
         };
+        const auto kept = [&] { o.render_args.push_back(a); };
         if (a == "-h" || a == "--help") {
             std::fputs(USAGE, stdout);
             std::exit(0);
         } else if (a == "-o" || a == "--output") {
             o.output = value();
+        } else if (a == "--svg") {
+            o.svg_output = value();
+        } else if (a == "--dxf") {
+            o.dxf_output = value();
+        } else if (a == "--format") {
+            const std::string v = value();
+            o.batch.png = o.batch.svg = o.batch.dxf = false;
+            size_t at = 0;
+            for (;;) {
+                const size_t comma = v.find(',', at);
+                const std::string f = v.substr(at, comma == std::string::npos ? comma : comma - at);
+                if (f == "png") {
+                    o.batch.png = true;
+                } else if (f == "svg") {
+                    o.batch.svg = true;
+                } else if (f == "dxf") {
+                    o.batch.dxf = true;
+                } else {
+                    usage_error("unknown format", f);
+                }
+                if (comma == std::string::npos) break;
+                at = comma + 1;
+            }
+            o.is_batch = true;
+        } else if (a == "--out-dir") {
+            o.batch.out_dir = value();
+            o.is_batch = true;
+        } else if (a == "--recursive") {
+            o.batch.recursive = true;
+            o.is_batch = true;
+        } else if (a == "--jobs") {
+            const std::string v = value();
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (end == v.c_str() || *end != 0 || n < 1 || n > 64) usage_error("bad job count", v);
+            o.batch.jobs = static_cast<int>(n);
+            o.is_batch = true;
+        } else if (a == "--sheet") {
+            o.sheet = value();
         } else if (a == "--size") {
             const std::string v = value();
+            o.render_args.push_back(a);
+            o.render_args.push_back(v);
             int w = 0, h = 0;
             char tail = 0;
             if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2) usage_error("bad size", v);
@@ -109,32 +171,59 @@ Options parse(int argc, char** argv) {
             const std::string v = value();
             if (!parse_view(v.c_str(), o.view)) usage_error("bad view direction", v);
             o.have_view = true;
+            o.render_args.push_back(a);
+            o.render_args.push_back(v);
         } else if (a == "--saved-view") {
             o.saved_view = true;
+            kept();
         } else if (a == "--linetypes") {
             o.linetypes = true;
+            kept();
         } else if (a == "--fills") {
             o.fills = true;
+            kept();
         } else if (a == "--shx") {
             o.shx = true;
+            kept();
         } else if (a == "--low-res-arcs") {
             o.low_res_arcs = true;
+            kept();
         } else if (a == "--dark-on-light") {
             o.dark_on_light = true;
+            kept();
         } else if (a == "--adi") {
             o.adi = true;
+            kept();
         } else if (a == "--info") {
             o.info = true;
         } else if (!a.empty() && a[0] == '-') {
             usage_error("unknown option", a);
-        } else if (o.input.empty()) {
-            o.input = a;
         } else {
-            usage_error("more than one drawing", a);
+            o.inputs.push_back(a);
         }
     }
-    if (o.input.empty()) usage_error("no drawing named");
-    if (!o.info && o.output.empty()) usage_error("no output named (-o OUT.png)");
+    if (o.inputs.empty()) usage_error(o.sheet.empty() ? "no drawing named" : "no directory named");
+    const bool named_output = !o.output.empty() || !o.svg_output.empty() || !o.dxf_output.empty();
+    if (!o.sheet.empty()) {
+        if (o.inputs.size() != 1) usage_error("a sheet is made of one directory");
+        if (named_output || o.info || o.batch.recursive || !o.batch.out_dir.empty())
+            usage_error("--sheet goes alone with its DIR");
+        return o;
+    }
+    std::error_code ec;
+    if (o.inputs.size() > 1 || std::filesystem::is_directory(o.inputs[0], ec)) o.is_batch = true;
+    if (o.is_batch) {
+        if (named_output) usage_error("a batch names its outputs itself (use --format)");
+        if (o.info) usage_error("--info takes one file");
+        if (o.adi && (o.batch.svg || o.batch.dxf)) usage_error("--adi writes PNG only");
+        o.batch.inputs = o.inputs;
+        o.batch.render_args = o.render_args;
+        return o;
+    }
+    o.input = o.inputs[0];
+    if (!o.info && !named_output) usage_error("no output named (-o OUT.png, --svg, --dxf)");
+    if (o.adi && (!o.svg_output.empty() || !o.dxf_output.empty()))
+        usage_error("--adi writes PNG only");
     return o;
 }
 
@@ -217,7 +306,33 @@ void lay_out_screen(const Options& o) {
     vp.clip_bottom = whole.bottom;
 }
 
+// The drawing area on the screen: the viewport's rectangle in the current port, moved by
+// the port's origin.
+Rect viewport_on_screen() {
+    const Viewport& vp = viewport_now();
+    PortState p;
+    display_ops.get_port_state(&p);
+    return Rect{static_cast<int16_t>(vp.clip_left + p.origin_x),
+                static_cast<int16_t>(vp.clip_top + p.origin_y),
+                static_cast<int16_t>(vp.clip_right + p.origin_x),
+                static_cast<int16_t>(vp.clip_bottom + p.origin_y)};
+}
+
+bool write_text_file(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) std::fprintf(stderr, "virda-render: %s: cannot be written\n", path.c_str());
+    return ok;
+}
+
 void write_picture(const Options& o) {
+    if (!o.svg_output.empty()) {
+        if (!write_text_file(o.svg_output, svg_document(viewport_on_screen())))
+            std::exit(EXIT_REFUSED);
+        reset_svg_record();
+    }
+    if (o.output.empty()) return;
     host::IndexedImage image;
     host::compose_screen(&image);
     if (!host::write_png(o.output, image)) std::exit(EXIT_REFUSED);
@@ -226,6 +341,11 @@ void write_picture(const Options& o) {
 // A slide, as the viewer shows one in a new viewport: fitted in plan view, then turned to
 // --view as the Camera turns it.
 int render_slide(const Options& o, const char* dos_path) {
+    if (!o.dxf_output.empty()) {
+        std::fprintf(stderr, "virda-render: %s: a slide holds no drawing to write as DXF\n",
+                     o.input.c_str());
+        return EXIT_REFUSED;
+    }
     Viewport& vp = viewport_now();
     const bool opened = open_slide(dos_path, true);
     if (!slide.stream) {
@@ -252,11 +372,16 @@ int render_slide(const Options& o, const char* dos_path) {
 
 int main(int argc, char** argv) {
     const Options o = parse(argc, argv);
+    if (!o.sheet.empty())
+        return tool::make_sheet(o.render_args, o.inputs[0], o.sheet, o.batch.jobs);
+    if (o.is_batch) return tool::run_batch(o.batch);
 
     static ToolHost tool_host;
     platform::set_host(&tool_host);
     platform::set_variant(o.adi ? platform::Variant::virdaadi : platform::Variant::virda);
     select_display_ops(platform::variant());
+    // The vectors are recorded as the kit draws, so both pictures come from one walk.
+    if (!o.svg_output.empty()) display_ops = svg_display_ops(display_ops);
 
     const std::filesystem::path file(o.input);
     std::error_code ec;
@@ -327,9 +452,16 @@ int main(int argc, char** argv) {
     // The viewer draws with its graphics screen up, which decides how fills are drawn
     // (filled shapes not outlined, tall ones scanned by rows): the same picture needs the
     // same flag. Set only now, so that the opening messages above still end the tool.
+    // The DXF takes the entities from the walk that draws the picture.
+    const bool dxf = !o.dxf_output.empty();
+    if (dxf) begin_dxf_export();
     shell.graphics_active = 1;
     draw_viewport_drawing();
     shell.graphics_active = 0;
+    if (dxf && !finish_dxf_export(o.dxf_output)) {
+        close_drawing();
+        return EXIT_REFUSED;
+    }
     close_drawing();
     write_picture(o);
     return 0;

@@ -29,6 +29,8 @@ EntityState entity_state;
 
 namespace {
 
+EntitySink entity_sink = nullptr;
+
 constexpr uint8_t FLAG_COLOUR = 0x01, FLAG_LINETYPE = 0x02, FLAG_ELEVATION = 0x04,
                   FLAG_THICKNESS = 0x08, FLAG_HANDLE = 0x20;
 constexpr uint8_t LINETYPE_BY_BLOCK = 255;
@@ -232,6 +234,10 @@ void decode_body(const Record& r) {
 
 }  // namespace
 
+void set_entity_sink(EntitySink sink) {
+    entity_sink = sink;
+}
+
 bool walk_interrupted() {
     return !entity_state.measuring && bios::key_waiting();
 }
@@ -313,8 +319,10 @@ int draw_entities(uint32_t start, InBlock in_block, uint16_t inherited_layer,
             continue;
         }
         uint8_t own_colour = 0;
+        int colour_field = -1, linetype_field = -1;
         if (flags & FLAG_COLOUR) {
             const uint8_t c = stream_u8();
+            colour_field = c;
             own_colour = c != 0;
             if (c != 0)
                 e.entity_colour = reader_colour(c);
@@ -325,6 +333,7 @@ int draw_entities(uint32_t start, InBlock in_block, uint16_t inherited_layer,
         }
         if (flags & FLAG_LINETYPE) {
             const uint16_t lt = read_entity_linetype();
+            linetype_field = lt;
             if (lt == LINETYPE_BY_LAYER) {
                 // the layer's linetype, already in place
             } else if (lt != LINETYPE_BY_BLOCK) {
@@ -354,6 +363,13 @@ int draw_entities(uint32_t start, InBlock in_block, uint16_t inherited_layer,
         }
         if (flags & FLAG_HANDLE) skip_stream(stream_u8());
         if (extra & EXTRA_PAPER_SPACE) stream_u16();  // the paper-space viewport index
+        if (entity_sink) {
+            const uint32_t body = section.position;
+            entity_sink({type, flags, r.opts, r.opts2, le_u16(h + 4), colour_field, linetype_field,
+                         r.points_3d, (flags & FLAG_ELEVATION) != 0, block_nesting.depth, at, body,
+                         next});
+            seek_stream(body);
+        }
 
         display_ops.entity_pen(e.entity_colour);
         const EntityHeader header{type,        flags,      r.opts,   r.opts2,

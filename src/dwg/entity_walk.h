@@ -32,6 +32,25 @@ struct EntityState {
 
 extern EntityState entity_state;
 
+// What the walk hands a sink for each entity it meets, beside drawing it: the common header
+// as read, before the body is decoded. Coordinates in the body are the drawing's own (world
+// coordinates, or the entity's plane where it has an extrusion), untouched by the view.
+struct WalkedEntity {
+    uint8_t type = 0, flags = 0, opts = 0, opts2 = 0;
+    uint16_t layer = 0;      // as stored
+    int colour = -1;         // the colour field: -1 absent, 0 by block, else the colour number
+    int linetype = -1;       // the linetype field: -1 absent, else as read (255 by block,
+                             // 0xFFFF by layer)
+    bool points_3d = false;  // points carry their own z (else it is entity_elevation)
+    bool has_elevation = false;
+    int depth = 0;                        // blocks the walk is inside, 0 for the walk's own level
+    uint32_t at = 0, body = 0, next = 0;  // file offsets: the record, its body, the next one
+};
+// The sink may read the body through the stream; the walk goes on from the body's start.
+// Erased records and types the walk does not know are not handed on. nullptr: none.
+using EntitySink = void (*)(const WalkedEntity& entity);
+void set_entity_sink(EntitySink sink);
+
 // Walks the records from start, which stand where in_block says. The inherited values come
 // from the insert being drawn (0 otherwise); inherited_colour is the insert's own colour with
 // INHERITED_COLOUR_SET, or 0 when it has none (display colour 0 is a colour: colour 7 with

@@ -283,7 +283,11 @@ TEST(RenderToolErrors, RefusalsAndBadOptionsEndWithTheirStatus) {
         {{"--size", "wide", good, "-o", png}, 2, "bad size"},
         {{"--view", "0,0,0", good, "-o", png}, 2, "bad view direction"},
         {{"--view", "1,2", good, "-o", png}, 2, "bad view direction"},
-        {{good, good, "-o", png}, 2, "more than one drawing"},
+        {{good, good, "-o", png}, 2, "a batch names its outputs itself"},
+        {{"--format", "gif", good}, 2, "unknown format"},
+        {{"--jobs", "0", good}, 2, "bad job count"},
+        {{"--adi", good, "--svg", dir / "out.svg"}, 2, "--adi writes PNG only"},
+        {{"--sheet", png}, 2, "no directory named"},
         {{dir / "MISSING.SLD", "-o", png}, 1, "no such file"},
         {{dir / "MISSING.DWG", "-o", png}, 1, "no such file"},
         {{too_old, "-o", png}, 1, "Not a drawing or unsupported version"},
@@ -415,7 +419,8 @@ TEST(RenderToolDamage, TruncatedAndFlippedCopiesNeverCrashOrHang) {
     auto check = [&](const std::vector<uint8_t>& copy, const std::string& what) {
         ASSERT_EQ(write_host_file(path, copy), 1);
         for (const std::vector<std::string>& args :
-             {std::vector<std::string>{path, "-o", dir / "d.png"},
+             {std::vector<std::string>{path, "-o", dir / "d.png", "--svg", dir / "d.svg", "--dxf",
+                                       dir / "d.dxf"},
               std::vector<std::string>{"--info", path}}) {
             const RunResult r = run_tool(args, 10000);
             ASSERT_FALSE(r.timed_out) << what;

@@ -1,9 +1,9 @@
 # Fails when a source file includes a header of a subsystem above its own. The order, from
-# the top: the programs, shell, files, viewer, config, catalogue, dwg, render, display, geometry,
-# services, platform. The hosts sit beside the platform and may include it; nothing else
+# the top: the programs, shell, files, viewer, config, catalogue, export, dwg, render,
+# display, geometry, services, platform. The hosts sit beside the platform and may include it; nothing else
 # includes a host.
 #   cmake -DSOURCE_DIR=<checkout> -P tests/structure/check_layers.cmake
-set(order apps shell files viewer config catalogue dwg render display geometry services platform)
+set(order apps shell files viewer config catalogue export dwg render display geometry services platform)
 list(LENGTH order count)
 
 function(rank_of dir out)
