@@ -351,6 +351,10 @@ void close_polyline(PolylineState& p, uint16_t colour, InBlock in_block) {
         reversed.end_width = first.start_width;
         p.slots[0] = reversed;
         p.slots[1].bulge = 0;
+        // A thin closing segment computed no corners to keep: it is redrawn thin, as it was
+        // drawn, instead of wide towards corners that were never set.
+        if (p.slots[2].start_width == 0 && p.slots[2].end_width == 0)
+            p.slots[1].start_width = p.slots[1].end_width = 0;
     } else {
         p.slots[2] = p.saved[1];
     }

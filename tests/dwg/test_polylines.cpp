@@ -115,6 +115,19 @@ TEST_F(Polylines, CurvedFirstSegmentMeetsTheStraightClosingOne) {
     }));
 }
 
+// A wide curved first segment and a thin closing one: the closing segment has no corners to
+// keep, so it is redrawn thin from the first vertex, not wide towards corners never computed
+// (which stood at the origin).
+TEST_F(Polylines, AThinClosingSegmentAfterAWideCurvedFirstOneStaysThin) {
+    DwgWriter w("AC1006");
+    w.polyline_with({{100, 100, 1, 10, 10}, {200, 100}, {150, 200, 0, 0, 0}},
+                    {.flags = 1, .start_width = 10, .end_width = 10});
+    const Lines lines = coloured(walked(w));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_FALSE(has_point(lines, {0, 0})) << "a line to the origin";
+    EXPECT_TRUE(has_line(lines, {100, 100}, {150, 200})) << "the thin closing segment";
+}
+
 TEST_F(Polylines, MeshClosedInBothDirectionsDrawsEveryGridLine) {
     DwgWriter w("AC1006");
     const int M = 3, N = 4;
