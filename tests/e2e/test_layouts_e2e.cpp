@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -234,6 +235,51 @@ TEST(Layouts, VirdaadisListsAndLayoutPopUpOnTheDriversCells) {
     r = m.run("V 3 Mouse(639,2) Right Shot(keyed) Esc", {"PLAN.DWG"}, VIRDA_ADI_PROGRAM);
     expect_clean_end(r);
     EXPECT_EQ(area(m.shot("picked"), view), area(m.shot("keyed"), view));
+}
+
+// Two shots that differ inside `b` only along at most two rows and two columns: the
+// crosshairs, each wherever its pointer was when the shot was taken.
+bool same_but_crosshairs(const host::IndexedImage& one, const host::IndexedImage& two, Box b) {
+    if (one.width != two.width || one.height != two.height) return false;
+    std::map<int, int> rows, columns;
+    auto differs = [&](int x, int y) { return pixel(one, x, y) != pixel(two, x, y); };
+    for (int y = b.t; y <= b.b; ++y)
+        for (int x = b.l; x <= b.r; ++x)
+            if (differs(x, y)) ++rows[y], ++columns[x];
+    std::set<int> long_rows, long_columns;
+    for (auto [y, n] : rows)
+        if (n > 40) long_rows.insert(y);
+    for (auto [x, n] : columns)
+        if (n > 40) long_columns.insert(x);
+    if (long_rows.size() > 2 || long_columns.size() > 2) return false;
+    for (int y = b.t; y <= b.b; ++y)
+        for (int x = b.l; x <= b.r; ++x)
+            if (differs(x, y) && !long_rows.count(y) && !long_columns.count(x)) return false;
+    return true;
+}
+
+// F5 in four viewports maximizes the current one over the whole drawing area, as layout 1
+// shows it, and F5 again gives the four back as they were; in both programs. (F5 acts with
+// the pointer in the current viewport, the upper left one.)
+TEST(Layouts, F5MaximizesTheCurrentViewportAndGivesTheLayoutBack) {
+    for (const char* program : {VIRDA_PROGRAM, VIRDA_ADI_PROGRAM}) {
+        SCOPED_TRACE(program);
+        Layouts m;
+        m.sample("PLAN.DWG");
+        RunResult r =
+            m.run("V 2 Mouse(100,100) Shot(four) F5 Shot(max) Mouse(100,100) F5 Shot(back) Esc",
+                  {"PLAN.DWG"}, program);
+        expect_clean_end(r);
+        r = m.run("V 1 Mouse(100,100) Shot(one) Esc", {"PLAN.DWG"}, program);
+        expect_clean_end(r);
+        // Inside the current viewport's highlight; the three other viewports, which the
+        // pointer does not reach, exactly.
+        const Box inner{2, 21, 637, 477}, right{322, 20, 639, 479}, lower{0, 250, 639, 479};
+        EXPECT_FALSE(same_but_crosshairs(m.shot("max"), m.shot("four"), inner));
+        EXPECT_TRUE(same_but_crosshairs(m.shot("max"), m.shot("one"), inner));
+        EXPECT_EQ(area(m.shot("back"), right), area(m.shot("four"), right));
+        EXPECT_EQ(area(m.shot("back"), lower), area(m.shot("four"), lower));
+    }
 }
 
 // Layout 3 from "Vports": both halves show the file. "TOP" switched off in the left one
