@@ -8,6 +8,7 @@
 
 #include "catalogue/catalogue.h"
 #include "config/pointer.h"
+#include "display/adi/adi_display.h"
 #include "display/display_state.h"
 #include "dwg/drawing.h"
 #include "files/files_state.h"
@@ -15,6 +16,7 @@
 #include "geometry/viewport.h"
 #include "services/messages.h"
 #include "services/shell_state.h"
+#include "viewer/frames.h"
 #include "viewer/popup.h"
 #include "viewer/viewer_events.h"
 #include "viewer/viewer_screen.h"
@@ -36,8 +38,39 @@ int16_t s16(int v) {
     return static_cast<int16_t>(v);
 }
 
+// virdaadi's box in the driver's cells, 51 columns by 11 rows: the titles on row 1, the lists
+// on rows 2 to 7, the buttons on row 9, each button two pixels round its cells, so that no
+// text or frame falls across a cell another one is written in.
+constexpr int ADI_COLUMNS = 51, ADI_ROWS = 11, ADI_BUTTON_ROW = 9;
+constexpr int16_t ADI_BOX_BACK = -15, ADI_BOX_TEXT = -16, ADI_FRAME = -18, ADI_CONNECTOR = 7;
+
+BoxLayout adi_layout() {
+    const ViewerScreen& v = viewer_screen;
+    const int cw = v.cell_width, ch = v.cell_height;
+    BoxLayout l;
+    auto cells = [&](Rect* r, int column0, int row0, int column1, int row1) {
+        display_ops.set_rect(r, s16(column0 * cw), s16(row0 * ch), s16((column1 + 1) * cw - 1),
+                             s16((row1 + 1) * ch - 1));
+    };
+    auto button = [&](Rect* r, int column0, int column1) {
+        display_ops.set_rect(r, s16(column0 * cw - 2), s16(ADI_BUTTON_ROW * ch - 2),
+                             s16((column1 + 1) * cw + 1), s16((ADI_BUTTON_ROW + 1) * ch + 1));
+    };
+    cells(&l.box, 0, 0, ADI_COLUMNS - 1, ADI_ROWS - 1);
+    display_ops.set_rect(&l.inner, 2, 2, s16(l.box.right - 2), s16(l.box.bottom - 2));
+    cells(&l.tree, 1, 2, 32, 7);
+    cells(&l.list, 34, 2, 49, 7);
+    button(&l.tree_up, 1, 7);
+    button(&l.tree_down, 10, 16);
+    button(&l.exit, 19, 25);
+    button(&l.files_up, 34, 40);
+    button(&l.files_down, 43, 49);
+    return l;
+}
+
 BoxLayout layout() {
     const ViewerScreen& v = viewer_screen;
+    if (v.adi) return adi_layout();
     const int cw = v.label_char_width, lh = v.text_line_height;
     BoxLayout l;
     display_ops.set_rect(&l.box, 0, 0, s16(51 * cw), s16(9 * lh));
@@ -71,6 +104,18 @@ int row_at(const Rect& list, int16_t y) {
     return (y - origin_y() - list.top) / viewer_screen.text_line_height;
 }
 
+// A connector stroke of the popup port; virdaadi's in the driver's colour 7.
+void connector(int x1, int y1, int x2, int y2) {
+    if (viewer_screen.adi) {
+        const PortState p = display_ops.port_state(viewer_screen.popup_port);
+        adi_ui_line(s16(p.origin_x + x1), adi_screen_row(p.origin_y + y1), s16(p.origin_x + x2),
+                    adi_screen_row(p.origin_y + y2), ADI_CONNECTOR);
+        return;
+    }
+    display_ops.move_to(s16(x1), s16(y1));
+    display_ops.line_to(s16(x2), s16(y2));
+}
+
 // One character of a directory label, connectors drawn as lines; the pen ends one cell on.
 void draw_label_char(uint8_t ch) {
     const ViewerScreen& v = viewer_screen;
@@ -79,22 +124,18 @@ void draw_label_char(uint8_t ch) {
     const int16_t x = p.pen_x, y = p.pen_y;
     switch (ch) {
         case CONNECTOR_VERTICAL:
-            display_ops.line_to(x, s16(y - lh));
+            connector(x, y, x, y - lh);
             break;
         case CONNECTOR_LAST:
-            display_ops.move_to(x, s16(y - half));
-            display_ops.line_to(s16(x + cw), s16(y - half));
-            display_ops.line_to(x, s16(y - half));
-            display_ops.line_to(x, s16(y - half - v.text_char_width));
+            connector(x + cw, y - half, x, y - half);
+            connector(x, y - half, x, y - half - v.text_char_width);
             break;
         case CONNECTOR_BRANCH:
-            display_ops.line_to(x, s16(y - lh));
-            display_ops.move_to(x, s16(y - half));
-            display_ops.line_to(s16(x + cw), s16(y - half));
+            connector(x, y, x, y - lh);
+            connector(x, y - half, x + cw, y - half);
             break;
         case CONNECTOR_HORIZONTAL:
-            display_ops.move_to(x, s16(y - half));
-            display_ops.line_to(s16(x + cw / 2), s16(y - half));
+            connector(x, y - half, x + cw / 2, y - half);
             break;
         default: {
             const char text[2] = {static_cast<char>(ch), '\0'};
@@ -172,7 +213,8 @@ int draw_file_list(const Rect& rect, int first) {
         std::snprintf(name, sizeof name, "%.9s", label);
         display_ops.move_to(s16(rect.left + v.label_char_width), y);
         display_ops.draw_string(name);
-        display_ops.move_to(s16(rect.right - 4 * v.label_char_width), y);
+        // The extension four cells in from the right edge.
+        display_ops.move_to(s16(rect.right + (v.adi ? 1 : 0) - 4 * v.label_char_width), y);
         display_ops.draw_string(label + 10);
     }
     display_ops.show_pointer();
@@ -183,10 +225,18 @@ void draw_tree_marker(int16_t x, int16_t y, bool on) {
     const ViewerScreen& v = viewer_screen;
     Rect list;
     display_ops.set_rect(&list, x, y, x, y);
+    const int16_t baseline =
+        s16(first_baseline(list) + (files.tree_selected % ROWS) * v.text_line_height);
+    if (v.adi) {
+        // The driver's own colours: its white on the list's black.
+        const PortState p = display_ops.port_state(v.popup_port);
+        adi_text((p.origin_x + x) / v.cell_width, (p.origin_y + baseline - 1) / v.cell_height, 0,
+                 on ? ">" : " ", 0, ADI_CONNECTOR);
+        return;
+    }
     display_ops.pen_color(15);
     display_ops.back_color(0);
-    display_ops.move_to(
-        x, s16(first_baseline(list) + (files.tree_selected % ROWS) * v.text_line_height));
+    display_ops.move_to(x, baseline);
     display_ops.draw_string(on ? ">" : " ");
 }
 
@@ -206,30 +256,57 @@ bool directory_tree_screen() {
     const BoxLayout l = layout();
     display_ops.set_port(v.popup_port);
     display_ops.port_size(s16(l.box.right + 1), s16(l.box.bottom + 1));
-    const Rect& a = v.drawing_area;
-    display_ops.move_port_to(s16(a.left + (a.right - a.left - l.box.right) / 2),
-                             s16(v.menu_bar_height + (a.bottom - a.top - l.box.bottom) / 2));
-    display_ops.raster_op(WriteMode::replace);
-    uint8_t* under =
-        new (std::nothrow) uint8_t[static_cast<size_t>(display_ops.image_size(&l.box))];
-    if (!under) fatal_out_of_memory();
-    display_ops.save_image(&l.box, under);
-    display_ops.pen_color(display_state.monochrome ? 7 : 14);
-    display_ops.paint_rect(&l.box);
-    display_ops.pen_color(display_state.monochrome && display_state.dark_on_light ? 0 : 1);
-    display_ops.frame_rect(&l.inner);
+    uint8_t* under = nullptr;
+    if (v.adi) {
+        // On the driver's cells, centred on the screen; the screen under it is not kept.
+        const int columns = (v.adi_width + 1) / v.cell_width - ADI_COLUMNS;
+        const int rows = (adi_screen_row(0) + 1) / v.cell_height - ADI_ROWS;
+        display_ops.move_port_to(s16(columns > 0 ? columns / 2 * v.cell_width : 0),
+                                 s16(rows > 0 ? rows / 2 * v.cell_height : 0));
+        display_ops.raster_op(WriteMode::replace);
+        const PortState p = display_ops.port_state(v.popup_port);
+        adi_fill_rect(p.origin_x, adi_screen_row(p.origin_y + l.box.bottom),
+                      s16(p.origin_x + l.box.right), adi_screen_row(p.origin_y), ADI_BOX_BACK);
+        const int16_t x1 = s16(p.origin_x + l.inner.left), x2 = s16(p.origin_x + l.inner.right);
+        const int16_t y1 = adi_screen_row(p.origin_y + l.inner.bottom),
+                      y2 = adi_screen_row(p.origin_y + l.inner.top);
+        adi_ui_line(x1, y2, x2, y2, ADI_FRAME);
+        adi_ui_line(x2, y2, x2, y1, ADI_FRAME);
+        adi_ui_line(x2, y1, x1, y1, ADI_FRAME);
+        adi_ui_line(x1, y1, x1, y2, ADI_FRAME);
+    } else {
+        const Rect& a = v.drawing_area;
+        display_ops.move_port_to(s16(a.left + (a.right - a.left - l.box.right) / 2),
+                                 s16(v.menu_bar_height + (a.bottom - a.top - l.box.bottom) / 2));
+        display_ops.raster_op(WriteMode::replace);
+        under = new (std::nothrow) uint8_t[static_cast<size_t>(display_ops.image_size(&l.box))];
+        if (!under) fatal_out_of_memory();
+        display_ops.save_image(&l.box, under);
+        display_ops.pen_color(display_state.monochrome ? 7 : 14);
+        display_ops.paint_rect(&l.box);
+        display_ops.pen_color(display_state.monochrome && display_state.dark_on_light ? 0 : 1);
+        display_ops.frame_rect(&l.inner);
+    }
     v.list_mode = 1;
     draw_button(&l.tree_up, "PG UP", 0, 1);
     draw_button(&l.tree_down, "PG DN", 0, 1);
     draw_button(&l.exit, "EXIT", 0, 1);
     draw_button(&l.files_up, "PG UP", 0, 1);
     draw_button(&l.files_down, "PG DN", 0, 1);
-    display_ops.pen_color(1);
-    display_ops.back_color(14);
-    display_ops.move_to(l.tree.left, s16(1 + v.text_char_width));
-    display_ops.draw_string("DIRECTORY TREE");
-    display_ops.move_to(l.list.left, s16(1 + v.text_char_width));
-    display_ops.draw_string("FILES");
+    if (v.adi) {
+        const PortState p = display_ops.port_state(v.popup_port);
+        const int column = p.origin_x / v.cell_width, row = p.origin_y / v.cell_height + 1;
+        adi_text(column + l.tree.left / v.cell_width, row, 0, "DIRECTORY TREE", ADI_BOX_BACK,
+                 ADI_BOX_TEXT);
+        adi_text(column + l.list.left / v.cell_width, row, 0, "FILES", ADI_BOX_BACK, ADI_BOX_TEXT);
+    } else {
+        display_ops.pen_color(1);
+        display_ops.back_color(14);
+        display_ops.move_to(l.tree.left, s16(1 + v.text_char_width));
+        display_ops.draw_string("DIRECTORY TREE");
+        display_ops.move_to(l.list.left, s16(1 + v.text_char_width));
+        display_ops.draw_string("FILES");
+    }
     redraw_tree(l);
     f.files_shown = draw_file_list(l.list, f.files_first);
 
@@ -301,8 +378,15 @@ bool directory_tree_screen() {
     display_ops.hide_pointer();
     display_ops.set_port(v.popup_port);
     display_ops.raster_op(WriteMode::replace);
-    display_ops.restore_image(&l.box, under);
-    delete[] under;
+    if (v.adi) {
+        // Nothing was kept of the screen under the box: every viewport is drawn again.
+        frame_all_viewports();
+        redraw_all_viewports();
+        if (picked < 0) redraw_current_viewport();
+    } else {
+        display_ops.restore_image(&l.box, under);
+        delete[] under;
+    }
     if (display_state.dark_on_light) display_ops.back_color(7);
     if (picked >= 0) load_picked(picked);
     display_ops.set_port(v.menu_port);

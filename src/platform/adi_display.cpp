@@ -199,6 +199,7 @@ void packet(void* memory, uint16_t length) {
     if (d.log.size() < LOG_LIMIT) d.log.push_back(std::move(logged));
     switch (code) {
         case 1:  // initialised: its graphics screen is up
+            if (d.settings.mode != 0) kit::init_graphics(-d.settings.mode);
             fill_description(block, length);
             kit::set_display(0x100);
             break;
@@ -318,8 +319,12 @@ std::string read_settings(const std::string& text, Settings* out) {
         } else if (key == "level") {
             if (!parse_number(value, 10, 0, 2, &v)) return "level takes 0, 1 or 2";
             s.level = static_cast<uint16_t>(v);
+        } else if (key == "mode") {
+            if (!parse_number(value, 10, 1, 8, &v)) return "mode takes a display id from 1 to 8";
+            s.mode = static_cast<uint16_t>(v);
         } else {
-            return "unknown setting " + key + " (known: caps, flags, cell, status, packet, level)";
+            return "unknown setting " + key +
+                   " (known: caps, flags, cell, status, packet, level, mode)";
         }
     }
     *out = s;

@@ -27,6 +27,7 @@ struct Settings {
     uint16_t status = 0;
     bool packet = true;
     uint16_t level = 2;
+    uint16_t mode = 0;  // a display id of the kit's modes (1 to 8); 0 keeps the kit's screen
 };
 
 // "" when `text` (the part after "adi-display@HEX", empty or starting with ':') is settings

@@ -79,6 +79,29 @@ CameraLayout camera_layout(const Rect& in) {
     return l;
 }
 
+CameraLayout camera_layout_cells(int cw, int ch) {
+    // The box's 33 columns by 17 rows: a column unit of six cells and a row unit of two, each
+    // text on its own cell row and each button two pixels round its cells, so that no frame
+    // crosses a text.
+    CameraLayout l;
+    l.c = 6 * cw;
+    l.r = 2 * ch;
+    auto button = [&](Rect* r, int column0, int row, int columns) {
+        display_ops.set_rect(r, i16(column0 * cw - 2), i16(row * ch - 2),
+                             i16((column0 + columns) * cw + 1), i16((row + 1) * ch + 1));
+    };
+    constexpr int grid_column = 7, grid_row = 1;
+    display_ops.set_rect(&l.grid, i16(grid_column * cw), i16(grid_row * ch),
+                         i16(grid_column * cw + 3 * l.c - 1), i16(grid_row * ch + 3 * l.r - 1));
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            button(&l.cells[i * 3 + j], grid_column + 6 * i + 1, 2 * j + 2, 4);
+    button(&l.longitude, 13, 10, 17);
+    button(&l.latitude, 13, 12, 17);
+    button(&l.exit, 8, 15, 17);
+    return l;
+}
+
 const CameraPreset CAMERA_PRESETS[9] = {
     {"", 3 * PI / 4, false}, {"LEFT", PI, false}, {"", -3 * PI / 4, false},
     {"BACK", PI / 2, false}, {"PLAN", 0, true},   {"FRNT", -PI / 2, false},
@@ -158,12 +181,19 @@ bool camera_dialog() {
 
     Rect inner;
     open_popup(&inner, CAMERA_ROWS);
-    const CameraLayout l = camera_layout(inner);
     const ViewerScreen& v = viewer_screen;
+    const CameraLayout l =
+        adi ? camera_layout_cells(v.cell_width, v.cell_height) : camera_layout(inner);
     draw_button(&l.exit, "EXIT", v.text_char_width, 1);
-    const int line = static_cast<int>(inner.top + 4.5 * l.r);
-    draw_label(adi ? "Longitude" : "LONGITUDE", inner.left + l.c / 2, line - 2);
-    draw_label(adi ? "Latitude" : "LATITUDE", inner.left + l.c / 2, line + l.r - 2);
+    if (adi) {
+        // The labels on their fields' cell rows, from column 2 (the pen on the row's foot).
+        draw_label("Longitude", 2 * v.cell_width, 11 * v.cell_height);
+        draw_label("Latitude", 2 * v.cell_width, 13 * v.cell_height);
+    } else {
+        const int line = static_cast<int>(inner.top + 4.5 * l.r);
+        draw_label("LONGITUDE", inner.left + l.c / 2, line - 2);
+        draw_label("LATITUDE", inner.left + l.c / 2, line + l.r - 2);
+    }
     show_value(&l.longitude, longitude);
     show_value(&l.latitude, latitude);
     for (int i = 0; i < 9; ++i)

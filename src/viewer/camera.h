@@ -34,6 +34,8 @@ struct CameraLayout {
     int c = 1, r = 1;  // column and row units
 };
 CameraLayout camera_layout(const Rect& inner);
+// virdaadi's, in the box's port, from the driver's cell width and height.
+CameraLayout camera_layout_cells(int cw, int ch);
 
 // Runs the pop-up over the current viewport; true when the view direction changed (the
 // viewport is then fitted to the drawing extents afresh and the caller redraws it).

@@ -38,7 +38,8 @@ Rect rect(int l, int t, int r, int b) {
     return out;
 }
 
-// Every cell of the layout outlined inside the thumbnail, and its number beside it.
+// Every cell of the layout outlined inside the thumbnail, and its number beside it (virdaadi:
+// in the cell two columns left of the thumbnail, on its lower row).
 void draw_layout_thumbnail(const Layout& layout, const Rect& t, int number) {
     const int w = t.right - t.left, h = t.bottom - t.top;
     display_ops.pen_color(1);
@@ -49,13 +50,31 @@ void draw_layout_thumbnail(const Layout& layout, const Rect& t, int number) {
     }
     const char label[2] = {static_cast<char>('0' + number), '\0'};
     display_ops.back_color(14);
-    display_ops.move_to(static_cast<int16_t>(t.left - w / 4), static_cast<int16_t>(t.bottom - 2));
+    if (adi()) {
+        const ViewerScreen& v = viewer_screen;
+        display_ops.move_to(static_cast<int16_t>(t.left - 2 * v.cell_width), t.bottom);
+    } else {
+        display_ops.move_to(static_cast<int16_t>(t.left - w / 4),
+                            static_cast<int16_t>(t.bottom - 2));
+    }
     display_ops.draw_string(label);
 }
 
 // The pick areas of the eight thumbnails, in popup_port coordinates, drawn as they are laid
 // out: four rows of two.
 void draw_thumbnails(const Rect& inner, Rect picks[LAYOUT_COUNT]) {
+    if (adi()) {
+        // On the driver's cells: eight columns by two rows each, from column 4 and 20, on
+        // rows 1, 4, 7 and 10 of the box.
+        const int cw = viewer_screen.cell_width, ch = viewer_screen.cell_height;
+        for (int k = 0; k < LAYOUT_COUNT; ++k) {
+            const int column = k % 2 == 0 ? 4 : 20, row = 1 + 3 * (k / 2);
+            const Rect t = rect(column * cw, row * ch, (column + 8) * cw, (row + 2) * ch);
+            draw_layout_thumbnail(LAYOUTS[k], t, k + 1);
+            picks[k] = rect(t.left + 2, t.top + 2, t.right - 3, t.bottom - 3);
+        }
+        return;
+    }
     const int q = (inner.right - inner.left) >> 2, r = (inner.bottom - inner.top) / 7;
     int top = inner.top;
     for (int row = 0; row < LAYOUT_COUNT / 2; ++row) {
@@ -140,9 +159,17 @@ int select_layout(bool at_start) {
     draw_thumbnails(inner, picks);
     display_ops.pen_color(1);
     display_ops.back_color(14);
-    display_ops.move_to(static_cast<int16_t>(inner.left + ((inner.right - inner.left) >> 2) / 2),
-                        static_cast<int16_t>(inner.bottom + 3 - 6));
-    display_ops.draw_string(adi() ? "Select Layout __" : " SELECT LAYOUT __");
+    if (adi()) {
+        // On row 15, the last one inside the frame, from the left column's edge.
+        display_ops.move_to(static_cast<int16_t>(4 * v.cell_width),
+                            static_cast<int16_t>(16 * v.cell_height));
+        display_ops.draw_string("Select Layout __");
+    } else {
+        display_ops.move_to(
+            static_cast<int16_t>(inner.left + ((inner.right - inner.left) >> 2) / 2),
+            static_cast<int16_t>(inner.bottom + 3 - 6));
+        display_ops.draw_string(" SELECT LAYOUT __");
+    }
 
     const PortState port = display_ops.port_state(v.popup_port);
     int16_t x = static_cast<int16_t>(port.origin_x + picks[0].left + 15);
@@ -156,9 +183,15 @@ int select_layout(bool at_start) {
     auto press = [&](int k) {
         if (k == pressed) return;
         display_ops.hide_pointer();
-        if (pressed >= 0) display_ops.invert_rect(&picks[pressed]);
+        auto mark = [&](bool on) {
+            if (adi())
+                mark_button(&picks[pressed], 0, on);
+            else
+                display_ops.invert_rect(&picks[pressed]);
+        };
+        if (pressed >= 0) mark(false);
         pressed = k;
-        if (pressed >= 0) display_ops.invert_rect(&picks[pressed]);
+        if (pressed >= 0) mark(true);
         display_ops.show_pointer();
     };
     int choice = 0;

@@ -1,8 +1,10 @@
 #include "viewer/lists.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "config/pointer.h"
+#include "display/adi/adi_display.h"
 #include "display/display_ops.h"
 #include "dwg/entity_walk.h"
 #include "dwg/extents.h"
@@ -20,6 +22,10 @@ namespace {
 
 constexpr int POPUP_ROWS_LIST = 17;
 constexpr int LIST_TOP = 3;  // y of the first row
+// virdaadi's list in the box's cells: entries on rows 1 to 12 from column 1 to 31, the
+// separator through row 13, PG UP and PG DN on row 14 and EXIT below between them.
+constexpr int ADI_TEXT_COLUMNS = 31;
+constexpr int16_t ADI_BOX_BACK = -15, ADI_BOX_TEXT = -16;
 constexpr int16_t COMMAND_ESC = 1;
 constexpr uint8_t LIST_PAGE_UP = 97, LIST_PAGE_DOWN = 98;
 
@@ -37,15 +43,29 @@ int16_t h() {
     return viewer_screen.text_line_height;
 }
 
+int list_top() {
+    return viewer_screen.adi ? viewer_screen.cell_height : LIST_TOP;
+}
+
 Rect row_rect(int row) {
     Rect r;
     display_ops.set_rect(
-        &r, static_cast<int16_t>(list.left), static_cast<int16_t>(LIST_TOP + row * h()),
-        static_cast<int16_t>(list.right), static_cast<int16_t>(LIST_TOP + row * h() + h()));
+        &r, static_cast<int16_t>(list.left), static_cast<int16_t>(list_top() + row * h()),
+        static_cast<int16_t>(list.right), static_cast<int16_t>(list_top() + row * h() + h()));
     return r;
 }
 
-void invert_bar() {
+void draw_entry(int row, int record, bool highlighted = false);
+int record_of(int n);
+
+// The bar on or off: virda inverts the row; virdaadi writes the entry again, padded to the
+// list's width, with the driver's highlight.
+void set_bar(bool on) {
+    if (viewer_screen.adi) {
+        const int record = record_of(list.first + list.bar);
+        if (record >= 0 && list.bar < list.rows) draw_entry(list.bar, record, on);
+        return;
+    }
     const Rect r = row_rect(list.bar);
     display_ops.invert_rect(&r);
 }
@@ -68,10 +88,31 @@ int record_of(int n) {
     return -1;
 }
 
-void draw_entry(int row, int record) {
+// A whole entry row of virdaadi's list, blanks where there is no entry (record -1).
+void adi_entry(int row, int record, bool highlighted) {
     const ViewerScreen& v = viewer_screen;
+    char text[ADI_TEXT_COLUMNS + 1] = "";
+    if (record >= 0 && list.kind == LIST_BLOCKS)
+        std::snprintf(text, sizeof text, "%-*.*s", ADI_TEXT_COLUMNS, ADI_TEXT_COLUMNS,
+                      tables.blocks[record].name);
+    else if (record >= 0)
+        std::snprintf(text, sizeof text, "%c%-*.*s", tables.layers[record].visible ? '*' : ' ',
+                      ADI_TEXT_COLUMNS - 1, ADI_TEXT_COLUMNS - 1, tables.layers[record].name);
+    else
+        std::snprintf(text, sizeof text, "%*s", ADI_TEXT_COLUMNS, "");
+    const PortState p = display_ops.port_state(v.popup_port);
+    adi_text(p.origin_x / v.cell_width + 1, p.origin_y / v.cell_height + 1 + row,
+             highlighted ? 1 : 0, text, ADI_BOX_BACK, ADI_BOX_TEXT);
+}
+
+void draw_entry(int row, int record, bool highlighted) {
+    const ViewerScreen& v = viewer_screen;
+    if (v.adi) {
+        adi_entry(row, record, highlighted);
+        return;
+    }
     const int16_t baseline =
-        static_cast<int16_t>(h() - (h() - v.text_char_width) / 2 + LIST_TOP + row * h());
+        static_cast<int16_t>(h() - (h() - v.text_char_width) / 2 + list_top() + row * h());
     display_ops.pen_color(1);
     display_ops.back_color(14);
     if (list.kind == LIST_BLOCKS) {
@@ -90,11 +131,13 @@ void draw_entry(int row, int record) {
 
 void fill_list(int first) {
     display_ops.hide_pointer();
-    Rect old;
-    display_ops.set_rect(&old, 3, 3, static_cast<int16_t>(list.right),
-                         static_cast<int16_t>(list.rows * h() + 4));
-    display_ops.pen_color(14);
-    display_ops.paint_rect(&old);
+    if (!viewer_screen.adi) {
+        Rect old;
+        display_ops.set_rect(&old, 3, 3, static_cast<int16_t>(list.right),
+                             static_cast<int16_t>(list.rows * h() + 4));
+        display_ops.pen_color(14);
+        display_ops.paint_rect(&old);
+    }
     list.first = first;
     int row = 0;
     for (int n = first; row < LIST_ROWS; ++n) {
@@ -102,21 +145,50 @@ void fill_list(int first) {
         if (record < 0) break;
         draw_entry(row++, record);
     }
+    // virdaadi's rows are written whole, the empty ones as blanks.
+    if (viewer_screen.adi)
+        for (int empty = row; empty < list.rows && empty < LIST_ROWS; ++empty)
+            adi_entry(empty, -1, false);
     list.rows = row;
     if (list.bar >= list.rows && list.rows > 0) list.bar = list.rows - 1;
-    invert_bar();
+    set_bar(true);
     display_ops.show_pointer();
 }
 
 void toggle_layer(int row) {
     const int record = record_of(list.first + row);
     if (record < 0) return;
+    tables.layers[record].visible = !tables.layers[record].visible;
+    if (viewer_screen.adi) {
+        draw_entry(row, record, true);
+        return;
+    }
     const Rect r = row_rect(row);
     display_ops.pen_color(14);
     display_ops.paint_rect(&r);
-    tables.layers[record].visible = !tables.layers[record].visible;
     draw_entry(row, record);
     display_ops.invert_rect(&r);
+}
+
+void open_adi_list() {
+    const ViewerScreen& v = viewer_screen;
+    const int cw = v.cell_width, ch = v.cell_height;
+    auto button = [&](Rect* r, int column0, int column1, int row) {
+        display_ops.set_rect(
+            r, static_cast<int16_t>(column0 * cw - 2), static_cast<int16_t>(row * ch - 2),
+            static_cast<int16_t>((column1 + 1) * cw + 1), static_cast<int16_t>((row + 1) * ch + 1));
+    };
+    button(&list.page_up, 2, 8, 14);
+    button(&list.page_down, 24, 30, 14);
+    button(&list.exit, 12, 20, 15);
+    draw_button(&list.page_up, "PG UP", 0, 1);
+    draw_button(&list.page_down, "PG DN", 0, 1);
+    draw_button(&list.exit, "EXIT", 0, 1);
+    display_ops.pen_color(1);
+    const int16_t separator = static_cast<int16_t>(13 * ch + ch / 2);
+    display_ops.move_to(static_cast<int16_t>(list.left), separator);
+    display_ops.line_to(static_cast<int16_t>(list.right), separator);
+    list.rows = LIST_ROWS;  // every row written at the first fill
 }
 
 // The pop-up with its buttons; the rows are filled by fill_list.
@@ -126,6 +198,10 @@ void open_list() {
     open_popup(&inner, POPUP_ROWS_LIST);
     list.left = inner.left + 1;
     list.right = inner.right - 1;
+    if (viewer_screen.adi) {
+        open_adi_list();
+        return;
+    }
     const int e = (inner.right - 1) / 9;
     display_ops.set_rect(&list.page_up, static_cast<int16_t>(list.left + e),
                          static_cast<int16_t>(13 * lh), static_cast<int16_t>(list.left + 4 * e),
@@ -170,7 +246,7 @@ void list_popup(int kind, int mode) {
     fill_list(0);
     const PortState port = display_ops.port_state(v.popup_port);
     int16_t x = static_cast<int16_t>(port.origin_x + list.right - 10);
-    int16_t y = static_cast<int16_t>(port.origin_y + LIST_TOP + h() / 2);
+    int16_t y = static_cast<int16_t>(port.origin_y + list_top() + h() / 2);
     display_ops.move_pointer(x, y);
     display_ops.show_pointer();
     v.list_mode = 1;
@@ -198,7 +274,7 @@ void list_popup(int kind, int mode) {
             continue;
         }
         const bool across = lx > list.left && lx < list.right;
-        const int bar_top = LIST_TOP + list.bar * h();
+        const int bar_top = list_top() + list.bar * h();
         if (across && pick && ly >= bar_top && ly < bar_top + h() && list.bar < list.rows) {
             changed = true;
             if (kind == LIST_LAYERS) {
@@ -216,14 +292,14 @@ void list_popup(int kind, int mode) {
             }
             continue;
         }
-        if (across && ly >= LIST_TOP && ly < LIST_TOP + list.rows * h()) {
+        if (across && ly >= list_top() && ly < list_top() + list.rows * h()) {
             // The bar follows the pointer; a pick here acts once the bar is under it.
-            const int row = (ly - LIST_TOP) / h();
+            const int row = (ly - list_top()) / h();
             if (row != list.bar) {
                 display_ops.hide_pointer();
-                invert_bar();
+                set_bar(false);
                 list.bar = row;
-                invert_bar();
+                set_bar(true);
                 display_ops.show_pointer();
             }
             continue;

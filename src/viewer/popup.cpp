@@ -201,17 +201,17 @@ void draw_button(const Rect* rect, const char* label, int corner, int colour) {
     display_ops.frame_round_rect(rect, corner, corner);
 }
 
+void mark_button(const Rect* rect, int corner, bool on) {
+    display_ops.hide_pointer();
+    if (viewer_screen.adi)
+        adi_frame(*rect, 3, on ? ADI_FRAME : ADI_BOX_BACK);
+    else
+        display_ops.invert_round_rect(rect, corner, corner);
+    display_ops.show_pointer();
+}
+
 int track_button(const Rect* rect, int corner, int16_t& x, int16_t& y) {
-    const bool adi = viewer_screen.adi;
-    // virdaadi marks the button by a frame three pixels outside it instead of inverting it.
-    auto mark = [&](bool on) {
-        display_ops.hide_pointer();
-        if (adi)
-            adi_frame(*rect, 3, on ? ADI_FRAME : ADI_BOX_BACK);
-        else
-            display_ops.invert_round_rect(rect, corner, corner);
-        display_ops.show_pointer();
-    };
+    auto mark = [&](bool on) { mark_button(rect, corner, on); };
     mark(true);
     int16_t event = -1, key = 0;
     bool brk = false;

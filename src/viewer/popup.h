@@ -33,6 +33,9 @@ void draw_button(const Rect* rect, const char* label, int corner, int colour);
 // move and click) returns TRACK_PICKED_ELSEWHERE, and the caller takes it as a pick at the
 // new x, y (another button's, or one outside).
 int track_button(const Rect* rect, int corner, int16_t& x, int16_t& y);
+// The mark of a button under the pointer, on or off: inverted in virda, framed three pixels
+// outside in virdaadi.
+void mark_button(const Rect* rect, int corner, bool on);
 inline constexpr int TRACK_PICKED_ELSEWHERE = 0x100;  // beyond every button state
 
 // The two lines and "press a key" in a pop-up; waits for one key (type-ahead discarded)

@@ -75,6 +75,12 @@ void lay_out_adi_screen() {
 
     display_ops.limit_mouse(1, 1, static_cast<int16_t>(w - 1),
                             static_cast<int16_t>(adi_screen_row(0) - 1));
+    // A digitizer or tablet crosses the driver's screen in about a fifth of its range.
+    if (config_state.device.pointer_kind != POINTER_MOUSE) {
+        const int d = w > 0 ? 32766 / w / 5 : 1;
+        pointer_set_divisors(static_cast<uint16_t>(d > 1 ? d : 1),
+                             static_cast<uint16_t>(d > 1 ? d : 1));
+    }
     display_ops.init_port(v.menu_port);
     display_ops.set_port(v.menu_port);
     display_ops.port_size(static_cast<int16_t>(w + 1), v.cell_height);

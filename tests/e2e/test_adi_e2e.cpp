@@ -292,31 +292,55 @@ TEST(AdiE2E, ASlideStandsOnTheGraphicsAreasLowerEdge) {
     EXPECT_EQ(m.area("slide", 0, 300, 1, 300), (std::vector<uint8_t>{0, 0}));
 }
 
-// The FILES box through the driver: the tree and the file list in the middle of the screen,
-// a pick on SUB and then on OTHER.DWG loads that into the viewport; the Camera turns the
-// plan to the right and back to plan.
+// A button's frame drawn whole along its top and bottom edges: no text cell written over it.
+void expect_whole_frame(const Adi& m, const std::string& shot, int x0, int y0, int x1, int y1) {
+    const std::vector<uint8_t> frame(size_t(x1 - x0 + 1), adi_driver::palette_index(-18));
+    EXPECT_EQ(m.area(shot, x0, y0, x1, y0), frame) << shot << " at " << x0 << "," << y0;
+    EXPECT_EQ(m.area(shot, x0, y1, x1, y1), frame) << shot << " at " << x0 << "," << y1;
+}
+
+// The FILES box through the driver, on the driver's cells (at 640x480 its port at column 14,
+// row 11: the lists' rows from y 182, 14 pixels each, the file list from x 384): a pick on
+// SUB and then on OTHER.DWG loads that into the viewport. The box keeps no copy of the screen:
+// Esc brings the picture back by drawing it again, from a driver that keeps no areas too.
+// The Camera turns the plan to the right and back to plan.
 TEST(AdiE2E, TheFilesBoxAndTheCameraThroughTheDriver) {
     Adi m;
     const std::string plan = read_host_text(m.c + "/PLAN.DWG");
     ASSERT_TRUE(std::filesystem::create_directories(m.c + "/SUB"));
     ASSERT_EQ(
         write_host_file(m.c + "/SUB/OTHER.DWG", std::vector<uint8_t>(plan.begin(), plan.end())), 1);
-    RunResult r = m.run("adi-display@7A",
-                        "Enter V Shot(plan) F Shot(box) " + pick_at(150, 215) + pick_at(410, 202) +
-                            "Shot(other) Esc Enter X",
-                        {});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err.find("exhausted"), std::string::npos) << r.err;
-    EXPECT_EQ(m.area("box", 382, 250, 382, 250), std::vector<uint8_t>{14});  // between the lists
-    EXPECT_EQ(m.area("other", 0, 30, 639, 479), m.area("plan", 0, 30, 639, 479));
-    // The status shows the file loaded: the name's pixels differ where "PLAN" and "OTHER" do.
-    EXPECT_NE(m.area("other", 320, 0, 400, 13), m.area("plan", 320, 0, 400, 13));
+    const std::string aside = "Mouse(639,2) Right ";  // the pointer off the picture
+    for (const char* residents : {"adi-display@7A", "adi-display@7A:caps=0x0010"}) {
+        SCOPED_TRACE(residents);
+        const RunResult r =
+            m.run(residents,
+                  "Enter V " + aside + "Shot(plan) F Shot(box) Esc " + aside + "Shot(esc) F " +
+                      pick_at(150, 200) + pick_at(410, 188) + aside + "Shot(other) Esc Enter X",
+                  {});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(m.area("box", 380, 250, 380, 250),
+                  std::vector<uint8_t>{adi_driver::palette_index(-15)});
+        // "DIRECTORY TREE" on the box's row 1 from its column 1, inside the frame 2 pixels in.
+        EXPECT_EQ(m.area("box", 114, 156, 114, 156),
+                  std::vector<uint8_t>{adi_driver::palette_index(-18)});
+        EXPECT_NE(m.area("box", 120, 168, 231, 181), m.area("plan", 120, 168, 231, 181));
+        expect_whole_frame(m, "box", 262, 278, 321, 295);  // EXIT, columns 19 to 25 of the box
+        EXPECT_EQ(m.area("esc", 0, 30, 639, 479), m.area("plan", 0, 30, 639, 479));
+        EXPECT_EQ(m.area("other", 0, 30, 639, 479), m.area("plan", 0, 30, 639, 479));
+        // The status shows the file loaded: the name's pixels differ where "PLAN" and "OTHER"
+        // do.
+        EXPECT_NE(m.area("other", 320, 0, 400, 13), m.area("plan", 320, 0, 400, 13));
+    }
 
     // At 640x480 the Camera's box lies on columns 23 to 55 and rows 8 to 24 of the driver's
     // 8x14 cells: its RGHT preset at (366, 174), PLAN at (312, 174), the latitude field at
-    // (360, 287). 30 degrees up, from the right; then the plan again. Each shot with the
-    // pointer up in the bar's right end, so that the cross-hair is off the picture.
-    const std::string aside = "Mouse(639,2) Right ";
+    // (360, 287). 30 degrees up, from the right; then the plan again.
+    // Each text on its own cell row inside its button: EXIT on row 23, the presets on 12.
+    RunResult r = m.run("adi-display@7A", aside + "C Shot(camera) Esc Esc");
+    EXPECT_EQ(r.status, 0) << r.err;
+    expect_whole_frame(m, "camera", 246, 320, 385, 337);
+    expect_whole_frame(m, "camera", 342, 166, 377, 183);  // RGHT
     r = m.run("adi-display@7A", aside + "Shot(view) C " + pick_at(360, 287) + "\"30\" Enter " +
                                     pick_at(366, 174) + aside + "Shot(right) C " +
                                     pick_at(312, 174) + aside + "Shot(again) Esc");

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "host/snapshot.h"
+#include "platform/adi_display.h"
 #include "support/dwg_writer.h"
 #include "support/run_checks.h"
 #include "support/run_program.h"
@@ -186,6 +188,97 @@ TEST(Layouts, VirdaadiMeasuresTheCellsOnTheWholeScreenUpwards) {
         if (row + 1 < 480) {
             EXPECT_EQ(pixel(im, column + 20, row + 1), 0) << "below it";
         }
+    }
+}
+
+// virdaadi's lists and layout pop-up on the driver's 8x14 cells, their box at column 23, row 8
+// (pixel 184, 112). The list's bar is its entry written again with the driver's highlight,
+// exactly on the entry's cell row; Down and Enter switch the second layer off, its "*" gone.
+// A pick on a row acts on that row. The thumbnail under the pointer (layout 3 at the start)
+// is framed three pixels outside its pick area, and a pick on it lays out what its digit does.
+TEST(Layouts, VirdaadisListsAndLayoutPopUpOnTheDriversCells) {
+    Layouts m;
+    m.sample("PLAN.DWG");
+    const int back = adi_driver::palette_index(-15), bar = adi_driver::palette_index(-16);
+    RunResult r = m.run("Mouse(639,2) Right L Shot(list) Down Enter Shot(toggled) Esc Esc",
+                        {"PLAN.DWG"}, VIRDA_ADI_PROGRAM);
+    expect_clean_end(r);
+    const auto list = m.shot("list"), toggled = m.shot("toggled");
+    EXPECT_EQ(pixel(list, 300, 125), back);
+    EXPECT_EQ(pixel(list, 300, 126), bar);  // screen row 9, the box's row 1
+    EXPECT_EQ(pixel(list, 300, 139), bar);
+    EXPECT_EQ(pixel(list, 300, 140), back);
+    const Box star{192, 140, 199, 153};  // column 24 of row 10: the second layer's "*"
+    EXPECT_EQ(colours(list, star).size(), 2u);
+    EXPECT_EQ(colours(toggled, star), std::set<int>{bar});
+
+    // Blocks: the third row (CHAIR, y 154 to 167) picked, once for the bar and once to show
+    // it, as Down Down Enter shows it; DOOR, the first, is another picture.
+    const Box view{0, 14, 639, 479};
+    r = m.run("B Mouse(250,161) Click(1) Click(1) Mouse(639,2) Right Shot(picked) Esc Esc Esc",
+              {"PLAN.DWG"}, VIRDA_ADI_PROGRAM);
+    expect_clean_end(r);
+    r = m.run("B Down Down Enter Mouse(639,2) Right Shot(keyed) Esc Esc Esc", {"PLAN.DWG"},
+              VIRDA_ADI_PROGRAM);
+    expect_clean_end(r);
+    r = m.run("B Enter Mouse(639,2) Right Shot(door) Esc Esc Esc", {"PLAN.DWG"}, VIRDA_ADI_PROGRAM);
+    expect_clean_end(r);
+    EXPECT_EQ(area(m.shot("picked"), view), area(m.shot("keyed"), view));
+    EXPECT_NE(area(m.shot("picked"), view), area(m.shot("door"), view));
+
+    r = m.run("V Shot(popup) Mouse(248,182) Click(1) Mouse(639,2) Right Shot(picked) Esc",
+              {"PLAN.DWG"}, VIRDA_ADI_PROGRAM);
+    expect_clean_end(r);
+    const auto popup = m.shot("popup");
+    EXPECT_EQ(pixel(popup, 215, 180), adi_driver::palette_index(-18));
+    EXPECT_EQ(pixel(popup, 215, 210), back);  // beside layout 5: no frame
+    r = m.run("V 3 Mouse(639,2) Right Shot(keyed) Esc", {"PLAN.DWG"}, VIRDA_ADI_PROGRAM);
+    expect_clean_end(r);
+    EXPECT_EQ(area(m.shot("picked"), view), area(m.shot("keyed"), view));
+}
+
+// Two shots that differ inside `b` only along at most two rows and two columns: the
+// crosshairs, each wherever its pointer was when the shot was taken.
+bool same_but_crosshairs(const host::IndexedImage& one, const host::IndexedImage& two, Box b) {
+    if (one.width != two.width || one.height != two.height) return false;
+    std::map<int, int> rows, columns;
+    auto differs = [&](int x, int y) { return pixel(one, x, y) != pixel(two, x, y); };
+    for (int y = b.t; y <= b.b; ++y)
+        for (int x = b.l; x <= b.r; ++x)
+            if (differs(x, y)) ++rows[y], ++columns[x];
+    std::set<int> long_rows, long_columns;
+    for (auto [y, n] : rows)
+        if (n > 40) long_rows.insert(y);
+    for (auto [x, n] : columns)
+        if (n > 40) long_columns.insert(x);
+    if (long_rows.size() > 2 || long_columns.size() > 2) return false;
+    for (int y = b.t; y <= b.b; ++y)
+        for (int x = b.l; x <= b.r; ++x)
+            if (differs(x, y) && !long_rows.count(y) && !long_columns.count(x)) return false;
+    return true;
+}
+
+// F5 in four viewports maximizes the current one over the whole drawing area, as layout 1
+// shows it, and F5 again gives the four back as they were; in both programs. (F5 acts with
+// the pointer in the current viewport, the upper left one.)
+TEST(Layouts, F5MaximizesTheCurrentViewportAndGivesTheLayoutBack) {
+    for (const char* program : {VIRDA_PROGRAM, VIRDA_ADI_PROGRAM}) {
+        SCOPED_TRACE(program);
+        Layouts m;
+        m.sample("PLAN.DWG");
+        RunResult r =
+            m.run("V 2 Mouse(100,100) Shot(four) F5 Shot(max) Mouse(100,100) F5 Shot(back) Esc",
+                  {"PLAN.DWG"}, program);
+        expect_clean_end(r);
+        r = m.run("V 1 Mouse(100,100) Shot(one) Esc", {"PLAN.DWG"}, program);
+        expect_clean_end(r);
+        // Inside the current viewport's highlight; the three other viewports, which the
+        // pointer does not reach, exactly.
+        const Box inner{2, 21, 637, 477}, right{322, 20, 639, 479}, lower{0, 250, 639, 479};
+        EXPECT_FALSE(same_but_crosshairs(m.shot("max"), m.shot("four"), inner));
+        EXPECT_TRUE(same_but_crosshairs(m.shot("max"), m.shot("one"), inner));
+        EXPECT_EQ(area(m.shot("back"), right), area(m.shot("four"), right));
+        EXPECT_EQ(area(m.shot("back"), lower), area(m.shot("four"), lower));
     }
 }
 

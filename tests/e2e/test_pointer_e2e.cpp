@@ -48,9 +48,10 @@ class OnShot {
 };
 
 struct Devices : HeadlessMachine {
-    Devices(uint8_t pointer_kind) : HeadlessMachine("virda-pointer") {
+    Devices(uint8_t pointer_kind, uint16_t display_device = 0) : HeadlessMachine("virda-pointer") {
         EXPECT_EQ(write_host_file(home + "/VIRDADEV.CFG",
-                                  default_config_bytes({.pointer_kind = pointer_kind})),
+                                  default_config_bytes({.display_device = display_device,
+                                                        .pointer_kind = pointer_kind})),
                   1);
         DwgWriter w("AC1009");
         w.line({0, 0, 0}, {1, 1, 0});
@@ -58,11 +59,12 @@ struct Devices : HeadlessMachine {
             EXPECT_EQ(write_host_file(c + "/" + name, w.build()), 1);
     }
     RunResult run(const std::string& keys, std::map<std::string, std::string> env,
-                  std::vector<std::string> args = {}) const {
+                  std::vector<std::string> args = {},
+                  const std::string& program = VIRDA_PROGRAM) const {
         RunOptions o = options(keys);
         for (auto& [k, v] : env) o.env[k] = v;
         o.args = std::move(args);
-        return run_program(VIRDA_PROGRAM, o);
+        return run_program(program, o);
     }
     std::string shot(const std::string& name) const { return shots + "/" + name + ".png"; }
     host::IndexedImage image(const std::string& name) const {
@@ -164,6 +166,27 @@ TEST(PointerE2E, TheCrosshairFollowsTheTabletInTheViewer) {
     const Crosshairs c = crosshairs(start, moved);
     EXPECT_EQ(c.bx - c.ax, 40) << c.ax << "," << c.ay << " " << c.bx << "," << c.by;
     EXPECT_EQ(c.by - c.ay, -20);
+}
+
+// virdaadi divides a tablet's units by 32766 / W / 5: 6 on a 1024-pixel-wide driver screen,
+// so the same move goes 4400 / 6 - 4000 / 6 = 67 pixels right and 34 up.
+TEST(PointerE2E, VirdaadisTabletStepFollowsTheDriversScreenWidth) {
+    TestTablet tablet;
+    if (tablet.device().empty()) GTEST_SKIP() << "no pty can be made here";
+    Devices m(3);
+    tablet.place(4000, 4000);
+    OnShot move(m.shots + "/start.png", [&] { tablet.place(4400, 4200); });
+    const RunResult r =
+        m.run("Wait(300) Shot(start) Wait(1500) Shot(moved) Esc",
+              {{"VIRDA_COM2", tablet.device()}, {"VIRDA_RESIDENT", "adi-display@7A:mode=6"}},
+              {"A.DWG"}, VIRDA_ADI_PROGRAM);
+    expect_clean_end(r);
+    const host::IndexedImage start = m.image("start"), moved = m.image("moved");
+    ASSERT_EQ(start.width, 1024);
+    ASSERT_EQ(moved.width, 1024);
+    const Crosshairs c = crosshairs(start, moved);
+    EXPECT_EQ(c.bx - c.ax, 67) << c.ax << "," << c.ay << " " << c.bx << "," << c.by;
+    EXPECT_EQ(c.by - c.ay, -34);
 }
 
 TEST(PointerE2E, ATabletThatAnswersWronglyEndsWithItsMessage) {

@@ -180,12 +180,13 @@ TEST_F(AdiDriver, SettingsAreCheckedWithTheResidentList) {
         const char* fault;  // a piece of it, "" when accepted
     } cases[] = {
         {"adi-display@7A:caps=0x00B5", ""},
-        {"adi-display@7A:caps=B5:cell=8x16:status=400:packet=1:level=1:flags=4", ""},
+        {"adi-display@7A:caps=B5:cell=8x16:status=400:packet=1:level=1:flags=4:mode=5", ""},
         {"adi-display@7A:caps=0x1FFFF", "hexadecimal word"},
         {"adi-display@7A:caps=", "hexadecimal word"},
         {"adi-display@7A:cell=8", "WIDTHxHEIGHT"},
         {"adi-display@7A:packet=yes", "0 or 1"},
         {"adi-display@7A:level=3", "0, 1 or 2"},
+        {"adi-display@7A:mode=9", "display id from 1 to 8"},
         {"adi-display@7A:colour=3", "unknown setting colour"},
         {"adi-display@7A:caps", "key=value"},
         {"adi-display@:caps=1", "hexadecimal number"},
