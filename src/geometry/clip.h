@@ -3,6 +3,8 @@
 // (clip_left..clip_right x clip_top..clip_bottom, inclusive).
 #include <cstdint>
 
+#include "geometry/viewport.h"
+
 namespace virda {
 
 inline constexpr int REGION_LEFT = 1;    // x < clip_left
@@ -10,7 +12,20 @@ inline constexpr int REGION_RIGHT = 2;   // x > clip_right
 inline constexpr int REGION_TOP = 4;     // y < clip_top
 inline constexpr int REGION_BOTTOM = 8;  // y > clip_bottom
 
-int region_code(int32_t x, int32_t y);
+// Inline: each line asks it of both ends before anything else.
+inline int region_code(int32_t x, int32_t y) {
+    const Viewport& vp = viewport_now();
+    int code = 0;
+    if (x < vp.clip_left)
+        code |= REGION_LEFT;
+    else if (x > vp.clip_right)
+        code |= REGION_RIGHT;
+    if (y < vp.clip_top)
+        code |= REGION_TOP;
+    else if (y > vp.clip_bottom)
+        code |= REGION_BOTTOM;
+    return code;
+}
 
 // 1 when part of the line lies in the rectangle: the four values are then the clipped end
 // points, in the caller's order. 0 when nothing is visible (the values may have changed).

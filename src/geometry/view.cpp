@@ -200,10 +200,4 @@ double line_to_screen(double& x1, double& y1, double& z1, double& x2, double& y2
     return count;
 }
 
-int32_t pixel_to_int32(double v) {
-    int64_t wide = INT64_MIN;
-    if (v >= -0x1p63 && v < 0x1p63) wide = static_cast<int64_t>(v);
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(wide)));
-}
-
 }  // namespace virda
