@@ -170,6 +170,10 @@ void set_world_probe(WorldBounds* probe) {
     world_probe = probe;
 }
 
+bool world_probe_set() {
+    return world_probe != nullptr;
+}
+
 void to_screen(double& x, double& y, double& z, bool with_inserts) {
     if (with_inserts) apply_inserts(x, y, z);
     if (world_probe) world_probe->add(x, y, z);

@@ -62,6 +62,7 @@ struct WorldBounds {
     void add(double x, double y, double z);
 };
 void set_world_probe(WorldBounds* probe);  // nullptr: no probe
+bool world_probe_set();
 
 // A pixel coordinate as the drawers take it: truncated toward zero through a 64-bit integer,
 // keeping the low 32 bits. Values beyond the 64-bit range (and NaN) give the processor's

@@ -42,6 +42,32 @@ Screen to_screen_at_elevation(Pt2 p, bool with_inserts) {
     return {x, y, pixel_to_int32(x), pixel_to_int32(y)};
 }
 
+// The window mapping of a plane point when nothing else applies (no extrusion, no inserts, no
+// 3D view, no probe): to_screen's own arithmetic, without its calls at every chord end.
+struct DirectMap {
+    bool on = false, up = false;
+    double sx = 0, sy = 0, ox = 0, oy = 0;
+};
+
+DirectMap direct_map(bool with_inserts) {
+    if (current_entity.has_extrusion || with_inserts || viewing.view_3d || world_probe_set())
+        return DirectMap{};
+    const Viewport& vp = viewport_now();
+    return DirectMap{true,
+                     y_axis_upwards(),
+                     vp.scale_x,
+                     vp.scale_y,
+                     static_cast<double>(vp.offset_x),
+                     static_cast<double>(vp.offset_y)};
+}
+
+Screen to_screen_mapped(const DirectMap& m, Pt2 p, bool with_inserts) {
+    if (!m.on) return to_screen_at_elevation(p, with_inserts);
+    const double x = m.sx * p.x - m.ox;
+    const double y = m.up ? m.sy * p.y - m.oy : m.oy - m.sy * p.y;
+    return {x, y, pixel_to_int32(x), pixel_to_int32(y)};
+}
+
 // With a thickness, the screen offset of its vector at p (whose screen position is s).
 void thickness_at(Pt2 p, const Screen& s, bool with_inserts) {
     if (!current_entity.has_thickness) return;
@@ -233,14 +259,15 @@ void draw_arc_plain(int16_t colour, ArcGeometry& arc, bool with_inserts, ArcRetu
     const double delta = sweep / n;
     const double base = arc.full_circle ? 0.0 : arc.start;
     const Pt2 first = on_circle(cx, cy, radius, base);
-    Screen prev = to_screen_at_elevation(first, with_inserts);
+    const DirectMap m = direct_map(with_inserts);
+    Screen prev = to_screen_mapped(m, first, with_inserts);
     thickness_at(first, prev, with_inserts);
     Pt2 q = first;
     const CircleAngles* table = arc.full_circle ? circle_angles(sweep, n) : nullptr;
     for (int i = 1; i <= n; ++i) {
         q = table ? Pt2{cx + radius * table->cos[i], cy + radius * table->sin[i]}
                   : on_circle(cx, cy, radius, base + i * delta);
-        const Screen s = to_screen_at_elevation(q, with_inserts);
+        const Screen s = to_screen_mapped(m, q, with_inserts);
         chord(prev, s, colour);
         prev = s;
     }
