@@ -17,7 +17,7 @@ int64_t mul_div(int64_t a, int64_t b, int64_t c) {
 
 }  // namespace
 
-int clip_line(int32_t& x1_ref, int32_t& y1_ref, int32_t& x2_ref, int32_t& y2_ref) {
+int clip_line_across(int32_t& x1_ref, int32_t& y1_ref, int32_t& x2_ref, int32_t& y2_ref) {
     const Viewport& vp = viewport_now();
     const int64_t left = vp.clip_left, right = vp.clip_right;
     const int64_t top = vp.clip_top, bottom = vp.clip_bottom;

@@ -27,8 +27,18 @@ inline int region_code(int32_t x, int32_t y) {
     return code;
 }
 
+// clip_line for a line with an end outside the rectangle.
+int clip_line_across(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
+
 // 1 when part of the line lies in the rectangle: the four values are then the clipped end
 // points, in the caller's order. 0 when nothing is visible (the values may have changed).
-int clip_line(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
+// Most lines lie wholly inside and come back as they are, decided here inline.
+inline int clip_line(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
+    const Viewport& vp = viewport_now();
+    if (x1 >= vp.clip_left && x1 <= vp.clip_right && x2 >= vp.clip_left && x2 <= vp.clip_right &&
+        y1 >= vp.clip_top && y1 <= vp.clip_bottom && y2 >= vp.clip_top && y2 <= vp.clip_bottom)
+        return 1;
+    return clip_line_across(x1, y1, x2, y2);
+}
 
 }  // namespace virda
