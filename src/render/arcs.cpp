@@ -102,7 +102,7 @@ Pt2 on_circle(double cx, double cy, double r, double angle) {
 // from a few start angles repeat these: their cosines and sines are kept for the last few
 // (base, sweep, n), the same values on_circle would compute. Null when n is beyond a table.
 constexpr int ANGLE_TABLE_CHORDS = CHORDS_PER_CIRCLE[ARC_THRESHOLD_COUNT] + 1;
-constexpr int ANGLE_TABLES = 16;
+constexpr int ANGLE_TABLES = 64;
 
 struct ArcAngles {
     double base = 0, sweep = 0;
@@ -120,6 +120,8 @@ const ArcAngles* arc_angles(double base, double sweep, int n) {
     ArcAngles& t = tables[(key >> 32) % ANGLE_TABLES];
     if (t.n == n && t.base == base && t.sweep == sweep) return &t;
     const double delta = sweep / n;
+    t.cos[0] = std::cos(base);
+    t.sin[0] = std::sin(base);
     for (int i = 1; i <= n; ++i) {
         const double angle = base + i * delta;
         t.cos[i] = std::cos(angle);
@@ -267,12 +269,13 @@ void draw_arc_plain(int16_t colour, ArcGeometry& arc, bool with_inserts, ArcRetu
     const int n = chord_count(radius, sweep, with_inserts);
     const double delta = sweep / n;
     const double base = arc.full_circle ? 0.0 : arc.start;
-    const Pt2 first = on_circle(cx, cy, radius, base);
+    const ArcAngles* table = arc_angles(base, sweep, n);
+    const Pt2 first = table ? Pt2{cx + radius * table->cos[0], cy + radius * table->sin[0]}
+                            : on_circle(cx, cy, radius, base);
     const DirectMap m = direct_map(with_inserts);
     Screen prev = to_screen_mapped(m, first, with_inserts);
     thickness_at(first, prev, with_inserts);
     Pt2 q = first;
-    const ArcAngles* table = arc_angles(base, sweep, n);
     for (int i = 1; i <= n; ++i) {
         q = table ? Pt2{cx + radius * table->cos[i], cy + radius * table->sin[i]}
                   : on_circle(cx, cy, radius, base + i * delta);
