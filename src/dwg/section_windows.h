@@ -3,6 +3,7 @@
 // entity section and two over the block section (block definitions and the extras reached
 // by jumps), so that an insert's block and the block holding the insert stay buffered
 // together.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -104,6 +105,13 @@ inline uint16_t stream_u16() {
 inline double stream_f64() {
     uint8_t b[8];
     read_stream(b, 8);
+    // The compiler leaves le_f64's byte loop as eight loads and shifts; on a little-endian
+    // host the bytes are already the value.
+    if constexpr (std::endian::native == std::endian::little) {
+        double v;
+        std::memcpy(&v, b, sizeof v);
+        return v;
+    }
     return le_f64(b);
 }
 

@@ -17,21 +17,7 @@ int64_t mul_div(int64_t a, int64_t b, int64_t c) {
 
 }  // namespace
 
-int region_code(int32_t x, int32_t y) {
-    const Viewport& vp = viewport_now();
-    int code = 0;
-    if (x < vp.clip_left)
-        code |= REGION_LEFT;
-    else if (x > vp.clip_right)
-        code |= REGION_RIGHT;
-    if (y < vp.clip_top)
-        code |= REGION_TOP;
-    else if (y > vp.clip_bottom)
-        code |= REGION_BOTTOM;
-    return code;
-}
-
-int clip_line(int32_t& x1_ref, int32_t& y1_ref, int32_t& x2_ref, int32_t& y2_ref) {
+int clip_line_across(int32_t& x1_ref, int32_t& y1_ref, int32_t& x2_ref, int32_t& y2_ref) {
     const Viewport& vp = viewport_now();
     const int64_t left = vp.clip_left, right = vp.clip_right;
     const int64_t top = vp.clip_top, bottom = vp.clip_bottom;

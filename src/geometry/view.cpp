@@ -170,6 +170,10 @@ void set_world_probe(WorldBounds* probe) {
     world_probe = probe;
 }
 
+bool world_probe_set() {
+    return world_probe != nullptr;
+}
+
 void to_screen(double& x, double& y, double& z, bool with_inserts) {
     if (with_inserts) apply_inserts(x, y, z);
     if (world_probe) world_probe->add(x, y, z);
@@ -198,12 +202,6 @@ double line_to_screen(double& x1, double& y1, double& z1, double& x2, double& y2
     map_to_window(x1, y1);
     map_to_window(x2, y2);
     return count;
-}
-
-int32_t pixel_to_int32(double v) {
-    int64_t wide = INT64_MIN;
-    if (v >= -0x1p63 && v < 0x1p63) wide = static_cast<int64_t>(v);
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(wide)));
 }
 
 }  // namespace virda

@@ -62,10 +62,15 @@ struct WorldBounds {
     void add(double x, double y, double z);
 };
 void set_world_probe(WorldBounds* probe);  // nullptr: no probe
+bool world_probe_set();
 
 // A pixel coordinate as the drawers take it: truncated toward zero through a 64-bit integer,
 // keeping the low 32 bits. Values beyond the 64-bit range (and NaN) give the processor's
 // "integer indefinite", whose low 32 bits are 0.
-int32_t pixel_to_int32(double v);
+inline int32_t pixel_to_int32(double v) {
+    int64_t wide = INT64_MIN;
+    if (v >= -0x1p63 && v < 0x1p63) wide = static_cast<int64_t>(v);
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(wide)));
+}
 
 }  // namespace virda

@@ -9,10 +9,6 @@ Viewport viewports[VIEWPORT_MAX];
 uint16_t current_viewport = 0;
 int16_t viewport_count = 1;
 
-Viewport& viewport_now() {
-    return current_viewport < VIEWPORT_MAX ? viewports[current_viewport] : viewports[0];
-}
-
 void set_viewport_file(Viewport& vp, const char* name) {
     std::snprintf(vp.file_name, sizeof vp.file_name, "%s", name);
     size_t length = std::strlen(vp.file_name);

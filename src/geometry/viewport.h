@@ -41,8 +41,11 @@ extern Viewport viewports[VIEWPORT_MAX];
 extern uint16_t current_viewport;
 extern int16_t viewport_count;
 
-// The record of current_viewport (viewport 0 should the index ever be out of range).
-Viewport& viewport_now();
+// The record of current_viewport (viewport 0 should the index ever be out of range). Inline:
+// every point and every line of a drawing asks for it.
+inline Viewport& viewport_now() {
+    return current_viewport < VIEWPORT_MAX ? viewports[current_viewport] : viewports[0];
+}
 
 // Stores a file name (cut to 12 characters) and derives content from it: CONTENT_NONE when
 // it begins with "*", CONTENT_SLIDE when its last character is "D" (".SLD"), else

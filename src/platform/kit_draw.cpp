@@ -260,6 +260,12 @@ void line_to(int16_t x, int16_t y) {
         // loop below but without its chain of decisions (n steps along the longer axis, m
         // across).
         uint8_t* px = &pixel_at(x0, y0);
+        if (x0 == x1 && y0 == y1) {
+            // A line of one pixel, the most common one in a drawing seen whole.
+            *px = op != 0 ? *px ^ value : value;
+            note_drawing();
+            return;
+        }
         const ptrdiff_t row = static_cast<ptrdiff_t>(state().screen.width);
         const bool x_longer = dx >= -dy;
         const int n = x_longer ? dx : -dy, m = x_longer ? -dy : dx;

@@ -107,16 +107,4 @@ int rects_overlap(const Rect* a, const Rect* b, Rect* out) {
     return overlap;
 }
 
-Clip port_clip() {
-    const KitState& s = state();
-    const Port* p = s.port;
-    Clip c{p->clip.left + p->origin_x, p->clip.top + p->origin_y, p->clip.right + p->origin_x,
-           p->clip.bottom + p->origin_y};
-    c.left = std::max(c.left, 0);
-    c.top = std::max(c.top, 0);
-    c.right = std::min(c.right, s.screen.width - 1);
-    c.bottom = std::min(c.bottom, s.screen.height - 1);
-    return c;
-}
-
 }  // namespace virda::kit

@@ -1,5 +1,6 @@
 #pragma once
 // The graphics kit's one state record, shared by its source files.
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/kit.h"
@@ -48,8 +49,19 @@ inline KitState& state() {
 struct Clip {
     int left, top, right, bottom;  // screen coordinates, inclusive; empty when left > right
 };
-Clip port_clip();                 // the current port's clip rectangle on the screen
-uint8_t colour_bits(int colour);  // a colour as the mode stores it
+// The current port's clip rectangle on the screen; inline, as every line asks for it.
+inline Clip port_clip() {
+    const KitState& s = state();
+    const Port* p = s.port;
+    Clip c{p->clip.left + p->origin_x, p->clip.top + p->origin_y, p->clip.right + p->origin_x,
+           p->clip.bottom + p->origin_y};
+    c.left = std::max(c.left, 0);
+    c.top = std::max(c.top, 0);
+    c.right = std::min(c.right, s.screen.width - 1);
+    c.bottom = std::min(c.bottom, s.screen.height - 1);
+    return c;
+}
+uint8_t colour_bits(int colour);                         // a colour as the mode stores it
 void plot(int x, int y, uint8_t value, int write_mode);  // clipped to the screen only
 void note_drawing();                                     // the framebuffer changed: tell the host
 

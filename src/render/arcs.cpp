@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "geometry/view.h"
 #include "geometry/viewport.h"
@@ -42,6 +43,32 @@ Screen to_screen_at_elevation(Pt2 p, bool with_inserts) {
     return {x, y, pixel_to_int32(x), pixel_to_int32(y)};
 }
 
+// The window mapping of a plane point when nothing else applies (no extrusion, no inserts, no
+// 3D view, no probe): to_screen's own arithmetic, without its calls at every chord end.
+struct DirectMap {
+    bool on = false, up = false;
+    double sx = 0, sy = 0, ox = 0, oy = 0;
+};
+
+DirectMap direct_map(bool with_inserts) {
+    if (current_entity.has_extrusion || with_inserts || viewing.view_3d || world_probe_set())
+        return DirectMap{};
+    const Viewport& vp = viewport_now();
+    return DirectMap{true,
+                     y_axis_upwards(),
+                     vp.scale_x,
+                     vp.scale_y,
+                     static_cast<double>(vp.offset_x),
+                     static_cast<double>(vp.offset_y)};
+}
+
+Screen to_screen_mapped(const DirectMap& m, Pt2 p, bool with_inserts) {
+    if (!m.on) return to_screen_at_elevation(p, with_inserts);
+    const double x = m.sx * p.x - m.ox;
+    const double y = m.up ? m.sy * p.y - m.oy : m.oy - m.sy * p.y;
+    return {x, y, pixel_to_int32(x), pixel_to_int32(y)};
+}
+
 // With a thickness, the screen offset of its vector at p (whose screen position is s).
 void thickness_at(Pt2 p, const Screen& s, bool with_inserts) {
     if (!current_entity.has_thickness) return;
@@ -70,28 +97,38 @@ Pt2 on_circle(double cx, double cy, double r, double angle) {
     return {cx + r * std::cos(angle), cy + r * std::sin(angle)};
 }
 
-// The chord ends of a whole circle lie at the angles i * (FULL_CIRCLE / n) whatever its
-// centre and radius, and n takes a handful of values: their cosines and sines are worked out
-// once for each n, the same values on_circle would compute. Null for any other sweep.
-struct CircleAngles {
+// The chord ends of an arc lie at the angles base + i * (sweep / n) whatever its centre and
+// radius. Whole circles (base 0), the arcs of a block drawn at every insert and arcs drawn
+// from a few start angles repeat these: their cosines and sines are kept for the last few
+// (base, sweep, n), the same values on_circle would compute. Null when n is beyond a table.
+constexpr int ANGLE_TABLE_CHORDS = CHORDS_PER_CIRCLE[ARC_THRESHOLD_COUNT] + 1;
+constexpr int ANGLE_TABLES = 64;
+
+struct ArcAngles {
+    double base = 0, sweep = 0;
     int n = 0;
-    double cos[ARC_MAX_CHORDS + 1], sin[ARC_MAX_CHORDS + 1];
+    double cos[ANGLE_TABLE_CHORDS + 1], sin[ANGLE_TABLE_CHORDS + 1];
 };
 
-const CircleAngles* circle_angles(double sweep, int n) {
-    static CircleAngles tables[4];
-    static int next = 0;
-    if (sweep != FULL_CIRCLE || n < 1 || n > ARC_MAX_CHORDS) return nullptr;
-    for (const CircleAngles& t : tables)
-        if (t.n == n) return &t;
-    CircleAngles& t = tables[next];
-    next = (next + 1) % 4;
+const ArcAngles* arc_angles(double base, double sweep, int n) {
+    static ArcAngles tables[ANGLE_TABLES];
+    if (n < 1 || n > ANGLE_TABLE_CHORDS) return nullptr;
+    uint64_t key;
+    std::memcpy(&key, &base, sizeof key);
+    key =
+        (key ^ (key >> 29) ^ static_cast<uint64_t>(n) * 0x9E3779B97F4A7C15u) * 0xBF58476D1CE4E5B9u;
+    ArcAngles& t = tables[(key >> 32) % ANGLE_TABLES];
+    if (t.n == n && t.base == base && t.sweep == sweep) return &t;
     const double delta = sweep / n;
+    t.cos[0] = std::cos(base);
+    t.sin[0] = std::sin(base);
     for (int i = 1; i <= n; ++i) {
-        const double angle = 0.0 + i * delta;
+        const double angle = base + i * delta;
         t.cos[i] = std::cos(angle);
         t.sin[i] = std::sin(angle);
     }
+    t.base = base;
+    t.sweep = sweep;
     t.n = n;
     return &t;
 }
@@ -232,15 +269,17 @@ void draw_arc_plain(int16_t colour, ArcGeometry& arc, bool with_inserts, ArcRetu
     const int n = chord_count(radius, sweep, with_inserts);
     const double delta = sweep / n;
     const double base = arc.full_circle ? 0.0 : arc.start;
-    const Pt2 first = on_circle(cx, cy, radius, base);
-    Screen prev = to_screen_at_elevation(first, with_inserts);
+    const ArcAngles* table = arc_angles(base, sweep, n);
+    const Pt2 first = table ? Pt2{cx + radius * table->cos[0], cy + radius * table->sin[0]}
+                            : on_circle(cx, cy, radius, base);
+    const DirectMap m = direct_map(with_inserts);
+    Screen prev = to_screen_mapped(m, first, with_inserts);
     thickness_at(first, prev, with_inserts);
     Pt2 q = first;
-    const CircleAngles* table = arc.full_circle ? circle_angles(sweep, n) : nullptr;
     for (int i = 1; i <= n; ++i) {
         q = table ? Pt2{cx + radius * table->cos[i], cy + radius * table->sin[i]}
                   : on_circle(cx, cy, radius, base + i * delta);
-        const Screen s = to_screen_at_elevation(q, with_inserts);
+        const Screen s = to_screen_mapped(m, q, with_inserts);
         chord(prev, s, colour);
         prev = s;
     }

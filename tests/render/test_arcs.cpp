@@ -89,6 +89,41 @@ TEST_F(Arcs, AnArcFrom350To10DegreesSweepsTwentyDegreesThroughAngleZero) {
     for (const Seg& s : recorded) EXPECT_GE(s.x1, 248);
 }
 
+// The cosines and sines of chord ends are kept for recent start angles, sweeps and chord
+// counts: many arcs of one chord count, in turn and then again in reverse, must each get the
+// ends of their own angles, as on_circle works them out.
+TEST_F(Arcs, ChordEndsOfManyArcsOfOneChordCountAreEachTheirOwn) {
+    const double sweeps[] = {1.0, 2.5, FULL_CIRCLE};
+    struct Drawn {
+        double start, sweep;
+        bool full;
+    };
+    std::vector<Drawn> arcs;
+    for (int k = 0; k < 150; ++k) {
+        const double sweep = sweeps[k % 3];
+        arcs.push_back({sweep == FULL_CIRCLE ? 0.0 : 0.037 * k, sweep, sweep == FULL_CIRCLE});
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t j = 0; j < arcs.size(); ++j) {
+            const Drawn& d = arcs[pass == 0 ? j : arcs.size() - 1 - j];
+            recorded.clear();
+            ArcGeometry arc{
+                .radius = 100, .start = d.start, .sweep = d.sweep, .full_circle = d.full};
+            draw_arc_plain(1, arc, false, ArcReturn::none);
+            const int n = arc_segments(100, d.sweep);
+            ASSERT_EQ(recorded.size(), static_cast<size_t>(n));
+            for (int i = 0; i <= n; ++i) {
+                const double a = i == 0 ? d.start : d.start + i * (d.sweep / n);
+                const int32_t x = pixel_to_int32(100 * std::cos(a) + 150);
+                const int32_t y = pixel_to_int32(100 - 100 * std::sin(a));
+                const Seg& s = recorded[static_cast<size_t>(i == n ? n - 1 : i)];
+                EXPECT_EQ(i == n ? s.x2 : s.x1, x) << d.start << " " << d.sweep << " " << i;
+                EXPECT_EQ(i == n ? s.y2 : s.y1, y) << d.start << " " << d.sweep << " " << i;
+            }
+        }
+    }
+}
+
 TEST_F(Arcs, ReturnPointGivesTheEndOrTheStart) {
     struct Case {
         ArcReturn give_back;
