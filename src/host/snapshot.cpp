@@ -63,9 +63,16 @@ void png_warning_ignored(png_structp, png_const_charp) {}
 
 }  // namespace
 
-int write_png(const std::string& path, const IndexedImage& image) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() < size_t(image.width) * image.height) {
+namespace {
+
+// The rows of width x height indexes at pixels (count of them), written as write_png says.
+int write_indexes_png(const std::string& path, int width, int height, const uint8_t* pixels,
+                      size_t count) {
+    struct {
+        int width, height;
+        const uint8_t* pixels;
+    } image{width, height, pixels};
+    if (image.width <= 0 || image.height <= 0 || count < size_t(image.width) * image.height) {
         std::fprintf(stderr, "%s: no image to write\n", path.c_str());
         return 0;
     }
@@ -107,7 +114,7 @@ int write_png(const std::string& path, const IndexedImage& image) {
     png_write_info(png, info);
     const size_t pairs = size_t(image.width) / 2;
     for (int y = 0; y < image.height; ++y) {
-        const uint8_t* p = &image.pixels[size_t(y) * image.width];
+        const uint8_t* p = image.pixels + size_t(y) * image.width;
         size_t i = 0;
         if constexpr (std::endian::native == std::endian::little) {
             // Eight pixels at a time in one word: each pair's two low nibbles meet in one
@@ -134,6 +141,25 @@ int write_png(const std::string& path, const IndexedImage& image) {
         return 0;
     }
     return 1;
+}
+
+}  // namespace
+
+int write_png(const std::string& path, const IndexedImage& image) {
+    return write_indexes_png(path, image.width, image.height, image.pixels.data(),
+                             image.pixels.size());
+}
+
+int write_screen_png(const std::string& path) {
+    // The framebuffer is written where it lies: a copy of a 640x480 screen was a few
+    // per cent of a small render.
+    const kit::Screen& s = kit::screen();
+    if (bios::video_mode() != bios::VideoMode::text &&
+        s.pixels.size() >= size_t(s.width) * s.height)
+        return write_indexes_png(path, s.width, s.height, s.pixels.data(), s.pixels.size());
+    IndexedImage image;
+    compose_screen(&image);
+    return write_png(path, image);
 }
 
 int read_png(const std::string& path, IndexedImage* out) {
@@ -190,9 +216,7 @@ std::string text_screen_utf8(const bios::TextScreen& screen) {
 
 int write_snapshot(const std::string& dir, const std::string& name) {
     std::string base = (dir.empty() ? std::string(".") : dir) + "/" + name;
-    IndexedImage image;
-    compose_screen(&image);
-    if (!write_png(base + ".png", image)) return 0;
+    if (!write_screen_png(base + ".png")) return 0;
     if (bios::video_mode() != bios::VideoMode::text) return 1;
     std::string text = text_screen_utf8(bios::text_screen());
     File file{std::fopen((base + ".txt").c_str(), "wb")};
