@@ -333,9 +333,7 @@ void write_picture(const Options& o) {
         reset_svg_record();
     }
     if (o.output.empty()) return;
-    host::IndexedImage image;
-    host::compose_screen(&image);
-    if (!host::write_png(o.output, image)) std::exit(EXIT_REFUSED);
+    if (!host::write_screen_png(o.output)) std::exit(EXIT_REFUSED);
 }
 
 // A slide, as the viewer shows one in a new viewport: fitted in plan view, then turned to

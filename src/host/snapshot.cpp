@@ -1,7 +1,9 @@
 #include "host/snapshot.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <bit>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -61,9 +63,16 @@ void png_warning_ignored(png_structp, png_const_charp) {}
 
 }  // namespace
 
-int write_png(const std::string& path, const IndexedImage& image) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() < size_t(image.width) * image.height) {
+namespace {
+
+// The rows of width x height indexes at pixels (count of them), written as write_png says.
+int write_indexes_png(const std::string& path, int width, int height, const uint8_t* pixels,
+                      size_t count) {
+    struct {
+        int width, height;
+        const uint8_t* pixels;
+    } image{width, height, pixels};
+    if (image.width <= 0 || image.height <= 0 || count < size_t(image.width) * image.height) {
         std::fprintf(stderr, "%s: no image to write\n", path.c_str());
         return 0;
     }
@@ -80,12 +89,19 @@ int write_png(const std::string& path, const IndexedImage& image) {
         return 0;
     }
     // Rows are packed two pixels a byte here, so nothing the jump skips needs unwinding.
-    std::vector<uint8_t> row(size_t(image.width + 1) / 2);
+    const size_t row_bytes = size_t(image.width + 1) / 2;
+    std::vector<uint8_t> row(row_bytes);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return 0;
     }
     png_init_io(png, file.f);
+    // Screens are long runs of one index, which run-length matching finds as well as the
+    // default search at a fraction of its time. Palette rows go unfiltered, as advised.
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_compression_level(png, 1);
+    png_set_compression_buffer_size(png, 1 << 16);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, image.width, image.height, 4, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[16];
@@ -96,11 +112,26 @@ int write_png(const std::string& path, const IndexedImage& image) {
     }
     png_set_PLTE(png, info, palette, 16);
     png_write_info(png, info);
+    const size_t pairs = size_t(image.width) / 2;
     for (int y = 0; y < image.height; ++y) {
-        const uint8_t* p = &image.pixels[size_t(y) * image.width];
-        std::fill(row.begin(), row.end(), 0);
-        for (int x = 0; x < image.width; ++x)
-            row[size_t(x) / 2] |= uint8_t((p[x] & 0x0F) << (x & 1 ? 0 : 4));
+        const uint8_t* p = image.pixels + size_t(y) * image.width;
+        size_t i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Eight pixels at a time in one word: each pair's two low nibbles meet in one
+            // byte, then the four bytes close up. A byte at a time was a tenth of a render.
+            for (; i + 4 <= pairs; i += 4) {
+                uint64_t w;
+                std::memcpy(&w, p + 2 * i, 8);
+                w = (w & 0x000F000F000F000Full) << 4 | (w >> 8 & 0x000F000F000F000Full);
+                w = (w | w >> 8) & 0x0000FFFF0000FFFFull;
+                w = (w | w >> 16) & 0x00000000FFFFFFFFull;
+                const uint32_t packed = uint32_t(w);
+                std::memcpy(&row[i], &packed, 4);
+            }
+        }
+        for (; i < pairs; ++i) row[i] = uint8_t((p[2 * i] & 0x0F) << 4 | (p[2 * i + 1] & 0x0F));
+        // An odd width's last pixel sits in the high half of its byte.
+        if (image.width & 1) row[pairs] = uint8_t((p[2 * pairs] & 0x0F) << 4);
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
@@ -110,6 +141,25 @@ int write_png(const std::string& path, const IndexedImage& image) {
         return 0;
     }
     return 1;
+}
+
+}  // namespace
+
+int write_png(const std::string& path, const IndexedImage& image) {
+    return write_indexes_png(path, image.width, image.height, image.pixels.data(),
+                             image.pixels.size());
+}
+
+int write_screen_png(const std::string& path) {
+    // The framebuffer is written where it lies: a copy of a 640x480 screen was a few
+    // per cent of a small render.
+    const kit::Screen& s = kit::screen();
+    if (bios::video_mode() != bios::VideoMode::text &&
+        s.pixels.size() >= size_t(s.width) * s.height)
+        return write_indexes_png(path, s.width, s.height, s.pixels.data(), s.pixels.size());
+    IndexedImage image;
+    compose_screen(&image);
+    return write_png(path, image);
 }
 
 int read_png(const std::string& path, IndexedImage* out) {
@@ -166,9 +216,7 @@ std::string text_screen_utf8(const bios::TextScreen& screen) {
 
 int write_snapshot(const std::string& dir, const std::string& name) {
     std::string base = (dir.empty() ? std::string(".") : dir) + "/" + name;
-    IndexedImage image;
-    compose_screen(&image);
-    if (!write_png(base + ".png", image)) return 0;
+    if (!write_screen_png(base + ".png")) return 0;
     if (bios::video_mode() != bios::VideoMode::text) return 1;
     std::string text = text_screen_utf8(bios::text_screen());
     File file{std::fopen((base + ".txt").c_str(), "wb")};

@@ -26,6 +26,8 @@ void compose_screen(IndexedImage* out);
 // 4-bit palette PNG with the kit's 16 colours. Returns 1 on success, 0 (message on stderr)
 // on failure.
 int write_png(const std::string& path, const IndexedImage& image);
+// compose_screen's image as write_png writes it.
+int write_screen_png(const std::string& path);
 // Reads a palette PNG (any bit depth) back as indexes. 0 when it is not one or unreadable.
 int read_png(const std::string& path, IndexedImage* out);
 

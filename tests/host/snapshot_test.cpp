@@ -47,6 +47,23 @@ TEST(Snapshot, PaletteImageRoundTripsThroughPng) {
     EXPECT_EQ(read_png(path, &back), 0);
 }
 
+// Rows are packed eight pixels at a time with the rest one pair at a time: widths on either
+// side of those steps, with every index in every position, must read back as written.
+TEST(Snapshot, EveryRowWidthRoundTripsThroughPng) {
+    const std::string path = temp_dir() + "/widths.png";
+    for (int width : {1, 2, 8, 9, 15, 16, 17, 23, 640, 641}) {
+        IndexedImage image;
+        image.width = width;
+        image.height = 5;
+        for (int i = 0; i < width * 5; ++i) image.pixels.push_back(uint8_t((i * 7 + i / 16) % 16));
+        ASSERT_EQ(write_png(path, image), 1) << width;
+        IndexedImage back;
+        ASSERT_EQ(read_png(path, &back), 1) << width;
+        EXPECT_EQ(back.width, width);
+        EXPECT_EQ(back.pixels, image.pixels) << width;
+    }
+}
+
 TEST(Snapshot, TextScreenAsUtf8Lines) {
     bios::TextScreen s{};
     for (auto& row : s.cells)
