@@ -58,6 +58,7 @@ WalkCounts count_entities() {
             // A header of 8 real bytes: reads past the bytes loaded are the general step's.
             const uint32_t hi = w.end >= ENTITY_HEADER_SIZE ? w.end - ENTITY_HEADER_SIZE : 0;
             uint32_t at = section.position;
+            uint32_t stepped = 0;  // in a register: a count in memory would chain the steps
             while (at >= lo && at <= hi && at < below && at < entities_end && budget != 0) {
                 const uint8_t* h = data + (at - lo);
                 const int type = h[0] & ~ENTITY_ERASED;
@@ -67,9 +68,10 @@ WalkCounts count_entities() {
                 if (length < ENTITY_HEADER_SIZE || uint64_t(at) + length > entities_end) break;
                 --budget;
                 ++(erased ? c.erased : c.entities)[type];
-                ++c.records;
+                ++stepped;
                 at += length;
             }
+            c.records += stepped;
             if (at != section.position) seek_stream(at);
         }
         const uint32_t at = section.position;
