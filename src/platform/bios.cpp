@@ -24,8 +24,6 @@ struct BiosState {
     uint8_t shift = 0;
     uint16_t equipment = COLOUR_EQUIPMENT;
     int tones = 0;
-    bool pumped = false;     // the host has been asked for its events since the reset
-    uint64_t last_pump = 0;  // when, on the pump clock
 };
 
 uint16_t blank(uint8_t attribute) {
@@ -40,28 +38,6 @@ BiosState fresh_state() {
 }
 
 BiosState state = fresh_state();
-
-// The coarse clock is a read of memory the kernel keeps (a tick at most a few ms), far
-// cheaper than a fine clock read or the host's event pump after every entity of a redraw.
-uint64_t coarse_now_ns() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
-    return uint64_t(t.tv_sec) * 1000000000u + uint64_t(t.tv_nsec);
-}
-
-uint64_t (*pump_clock)() = coarse_now_ns;
-
-// A work loop looks for a key after every record; the host's events are fetched at most
-// once a millisecond (or a clock tick), sooner than a person can tell.
-constexpr uint64_t PUMP_INTERVAL_NS = 1000000;
-
-void pump_when_due() {
-    const uint64_t now = pump_clock();
-    if (state.pumped && now - state.last_pump < PUMP_INTERVAL_NS) return;
-    state.pumped = true;
-    state.last_pump = now;
-    platform::host().pump();
-}
 
 void changed() {
     platform::host().screen_changed();
@@ -226,7 +202,7 @@ bool push_key(uint16_t code) {
 
 bool key_waiting(uint16_t* code) {
     irq::deliver_pending_break();
-    pump_when_due();
+    platform::host().pump();
     if (state.key_count == 0) return false;
     if (code) *code = state.keys[state.key_head];
     return true;
@@ -300,10 +276,6 @@ void delay_ms(int ms) {
 void speaker(int hz, int ms) {
     ++state.tones;
     platform::host().sound(hz, ms);
-}
-
-void set_pump_clock(uint64_t (*now_ns)()) {
-    pump_clock = now_ns ? now_ns : coarse_now_ns;
 }
 
 int speaker_count() {

@@ -52,10 +52,8 @@ constexpr int KEY_BUFFER_SIZE = 15;
 // holds 15 keys already, as the BIOS does.
 bool push_key(uint16_t code);
 // Service 1: is a key waiting? Copies it without removing it. Lets the host deliver window
-// events first (without blocking, never feeding a script), at most once a millisecond.
+// events first (without blocking, never feeding a script).
 bool key_waiting(uint16_t* code = nullptr);
-// Tests: the clock (nanoseconds) that spaces the host's pumps; null restores the real one.
-void set_pump_clock(uint64_t (*now_ns)());
 // Service 0: removes and returns the next key, waiting for one (the host idles meanwhile).
 uint16_t read_key();
 // Discards every waiting key.

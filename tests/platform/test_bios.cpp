@@ -38,10 +38,7 @@ class Bios : public ::testing::Test {
         bios::reset();
         fake.changes = 0;
     }
-    void TearDown() override {
-        bios::set_pump_clock(nullptr);
-        platform::set_host(nullptr);
-    }
+    void TearDown() override { platform::set_host(nullptr); }
 
     static std::string row_text(int row, int from = 0, int count = bios::TEXT_COLUMNS) {
         std::string s;
@@ -173,33 +170,17 @@ TEST_F(Bios, KeyBufferHoldsFifteenInOrderAndRefusesMore) {
     EXPECT_FALSE(bios::key_waiting());
 }
 
-uint64_t fake_clock_ns = 0;
-
-TEST_F(Bios, KeyWaitingPumpsAtMostOnceAMillisecondButNeverIdles) {
-    bios::set_pump_clock([] { return fake_clock_ns; });
-    fake_clock_ns = 5;
-    EXPECT_FALSE(bios::key_waiting());  // the first check after a reset always pumps
-    fake_clock_ns += 999999;
+TEST_F(Bios, KeyWaitingPumpsButNeverIdles) {
     EXPECT_FALSE(bios::key_waiting());
-    EXPECT_EQ(fake.pumps, 1);
-    fake_clock_ns += 1;
     EXPECT_FALSE(bios::key_waiting());
     EXPECT_EQ(fake.pumps, 2);
     EXPECT_EQ(fake.idles, 0);
     // A key the window delivers during the check is seen by that same check.
     fake.on_pump = [] { bios::push_key(0x1C0D); };
-    fake_clock_ns += 1000000;
     uint16_t code = 0;
     EXPECT_TRUE(bios::key_waiting(&code));
     EXPECT_EQ(code, 0x1C0D);
-    EXPECT_EQ(fake.pumps, 3);
-    // A key already in the buffer is seen between pumps.
-    fake.on_pump = nullptr;
-    bios::push_key(0x3B00);
-    EXPECT_TRUE(bios::key_waiting());
-    EXPECT_EQ(fake.pumps, 3);
     EXPECT_EQ(fake.idles, 0);
-    bios::set_pump_clock(nullptr);
 }
 
 TEST_F(Bios, ReadKeyWaitsThroughIdleUntilTheHostDeliversAKey) {

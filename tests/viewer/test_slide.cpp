@@ -222,16 +222,11 @@ TEST_F(Slides, AKeyStopsALargeSlideAtTheNextRecord) {
     KeyAfterHost keyed;
     keyed.key_at = 101;
     platform::set_host(&keyed);
-    // A clock that moves a millisecond at every look: the host is asked at every check, so
-    // the key comes during the 101st record's.
-    static uint64_t now_ns = 0;
-    bios::set_pump_clock([] { return now_ns += 1000000; });
     set_line_output(capture);
     SlideWriter w;
     for (int i = 0; i < 20000; ++i) w.vector(i % 600, 0, i % 600, 400);
     w.end();
     show(w);
-    bios::set_pump_clock(nullptr);
     EXPECT_EQ(slide.ended, SlideEnd::key);
     EXPECT_EQ(captured.size(), 100u);
     uint16_t code = 0;
