@@ -8,7 +8,8 @@
 #
 # The large drawings are written by bench_make_drawing into SCRATCH (never into the
 # checkout), each in a folder of its own because virda-render lists the drawing's folder to
-# find its DOS name. RUNS (default 9) sets the counted runs of each pair.
+# find its DOS name. RUNS (default 9) sets the counted runs of each pair; ROWS, a regular
+# expression, keeps only the goals it matches (ROWS=^--info: the --info rows alone).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
@@ -45,6 +46,7 @@ peak_max=0
 row() {
     local goal=$1 target=$2
     shift 3
+    [[ -z ${ROWS:-} || $goal =~ $ROWS ]] || return 0
     local out
     out=$("$pair" -n "$runs" "$@")
     local a b r lo hi ap bp
@@ -91,6 +93,7 @@ row "1920x1080 render, 1M large circles and arcs / 1M lines" "<= 2" -- \
     --vs "$tool" --size 1920x1080 "$lines" -o "$scratch/out/lines.png"
 echo
 echo "Peak memory of Virda over these runs: $peak_max MiB (target: under 16 MiB)."
+[[ -z ${ROWS:-} || viewer =~ $ROWS ]] || exit 0
 echo
 echo '| viewer redraw of 100,000 lines | time | target |'
 echo '|---|---|---|'

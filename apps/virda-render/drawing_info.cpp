@@ -46,9 +46,36 @@ WalkCounts count_entities() {
     // A walk that does not go round meets each record once.
     uint64_t budget = section.file_size / ENTITY_HEADER_SIZE + 2;
     seek_stream(drawing.header.entities_start);
+    const uint32_t entities_end = drawing.header.entities_end;
     for (;;) {
+        // Most records lie wholly inside the entity window: step over them straight from its
+        // bytes, keeping the globals in registers, and leave the window's edges, jumps and
+        // the records that end the walk to the general step below.
+        if (section.active == &section.entity && section.seek_from == 0) {
+            const SectionWindow& w = section.entity;
+            const uint8_t* data = w.data;
+            const uint32_t lo = w.start, below = section.active_below;
+            // A header of 8 real bytes: reads past the bytes loaded are the general step's.
+            const uint32_t hi = w.end >= ENTITY_HEADER_SIZE ? w.end - ENTITY_HEADER_SIZE : 0;
+            uint32_t at = section.position;
+            uint32_t stepped = 0;  // in a register: a count in memory would chain the steps
+            while (at >= lo && at <= hi && at < below && at < entities_end && budget != 0) {
+                const uint8_t* h = data + (at - lo);
+                const int type = h[0] & ~ENTITY_ERASED;
+                const bool erased = (h[0] & ENTITY_ERASED) != 0;
+                const uint16_t length = le_u16(h + 2);
+                if (!erased && (type == TYPE_JUMP || type == TYPE_END_BLOCK)) break;
+                if (length < ENTITY_HEADER_SIZE || uint64_t(at) + length > entities_end) break;
+                --budget;
+                ++(erased ? c.erased : c.entities)[type];
+                ++stepped;
+                at += length;
+            }
+            c.records += stepped;
+            if (at != section.position) seek_stream(at);
+        }
         const uint32_t at = section.position;
-        if (at == drawing.header.entities_end) break;
+        if (at == entities_end) break;
         if (budget-- == 0) {
             c.end = "too_long";
             break;
