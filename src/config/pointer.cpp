@@ -60,20 +60,16 @@ int32_t divided(uint32_t value, uint16_t divisor) {
 
 // One byte from the tablet's port, awaited at most timeout_ms; its line-status error bits.
 bool tablet_receive(uint16_t base, uint32_t timeout_ms, uint8_t* byte, uint8_t* errors) {
-    using clock = std::chrono::steady_clock;
-    const auto deadline = clock::now() + std::chrono::milliseconds(timeout_ms);
-    for (;;) {
-        const uint8_t status = uart::in(static_cast<uint16_t>(base + uart::LINE_STATUS));
-        if (status & uart::LSR_DATA_READY) {
-            *errors = status & uart::LSR_ERRORS;
-            *byte = uart::in(static_cast<uint16_t>(base + uart::DATA));
-            return true;
-        }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
-        if (left <= 0) return false;
-        uart::wait_receive(base, static_cast<int>(left));
+    const uint16_t line_status = static_cast<uint16_t>(base + uart::LINE_STATUS);
+    uint8_t status = uart::in(line_status);
+    if (!(status & uart::LSR_DATA_READY)) {
+        if (!uart::wait_receive(base, static_cast<int>(timeout_ms))) return false;
+        status = uart::in(line_status);
+        if (!(status & uart::LSR_DATA_READY)) return false;
     }
+    *errors = status & uart::LSR_ERRORS;
+    *byte = uart::in(static_cast<uint16_t>(base + uart::DATA));
+    return true;
 }
 
 void send(uint16_t base, uint8_t value) {

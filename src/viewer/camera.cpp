@@ -13,7 +13,6 @@
 #include "geometry/viewport.h"
 #include "platform/bios.h"
 #include "platform/key_codes.h"
-#include "platform/program.h"
 #include "services/messages.h"
 #include "viewer/popup.h"
 #include "viewer/slide.h"
@@ -173,7 +172,7 @@ void enter_number(const Rect* field, double& value) {
 
 bool camera_dialog() {
     Viewport& vp = viewport_now();
-    const bool adi = platform::variant() == platform::Variant::virdaadi;
+    const bool adi = viewer_screen.adi;
     const double ox = tolerant(vp.view_direction.x), oy = tolerant(vp.view_direction.y),
                  oz = tolerant(vp.view_direction.z);
     double longitude = 0, latitude = 0;

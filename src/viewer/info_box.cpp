@@ -11,7 +11,6 @@
 #include "dwg/drawing_dates.h"
 #include "dwg/section_windows.h"
 #include "geometry/viewport.h"
-#include "platform/program.h"
 #include "services/messages.h"
 #include "viewer/frames.h"
 #include "viewer/popup.h"
@@ -107,7 +106,7 @@ void set_box_port(const Rect& box) {
 bool show_drawing_information() {
     ViewerScreen& v = viewer_screen;
     const int16_t cw = v.text_char_width, lh = v.text_line_height;
-    const bool adi = platform::variant() == platform::Variant::virdaadi;
+    const bool adi = v.adi;
     const Viewport& vp = viewport_now();
     // The dates are those of the drawing open for this viewport; a slide or an empty
     // viewport has none, and the last drawing's must not be shown for it.

@@ -9,7 +9,6 @@
 #include "dwg/extents.h"
 #include "geometry/view.h"
 #include "geometry/viewport.h"
-#include "platform/program.h"
 #include "viewer/frames.h"
 #include "viewer/layer_states.h"
 #include "viewer/popup.h"
@@ -28,7 +27,7 @@ constexpr int FRAME_CURRENT = 7;
 constexpr int16_t COMMAND_ESC = 1;
 
 bool adi() {
-    return platform::variant() == platform::Variant::virdaadi;
+    return viewer_screen.adi;
 }
 
 Rect rect(int l, int t, int r, int b) {
@@ -115,37 +114,28 @@ int16_t layout_viewport_count(int k) {
 }
 
 void apply_layout(const Layout& layout) {
-    if (adi()) {
-        const int W = viewer_screen.adi_width, H = viewer_screen.adi_height;
-        const int hw = W >> 1, hh = H >> 1;
-        for (int i = 0; i < VIEWPORT_MAX; ++i) {
-            const uint8_t* c = layout.cells[i];
-            Viewport& vp = viewports[i];
-            vp.clip_left = hw * c[0] + 2;
-            vp.clip_right = hw * c[2] - 2;
-            vp.clip_top = H - hh * c[3] + 2;
-            vp.clip_bottom = H - hh * c[1] - 2;
-        }
-        if (viewport_count == 1) {
-            Viewport& vp = viewports[0];
-            vp.clip_left = 0, vp.clip_top = 0, vp.clip_right = W, vp.clip_bottom = H;
-        }
-        return;
-    }
-    const Rect& a = viewer_screen.drawing_area;
-    const int hw = (a.right - a.left) >> 1, hh = (a.bottom - a.top) >> 1;
+    const ViewerScreen& v = viewer_screen;
+    // virda lays the cells over its drawing area, y downwards; virdaadi over the whole ADI
+    // screen, whose y grows upwards, so that cell row 0 is still the upper one.
+    const Rect whole = v.adi ? Rect{0, 0, v.adi_width, v.adi_height} : v.drawing_area;
+    const int hw = (whole.right - whole.left) >> 1, hh = (whole.bottom - whole.top) >> 1;
     for (int i = 0; i < VIEWPORT_MAX; ++i) {
         const uint8_t* c = layout.cells[i];
         Viewport& vp = viewports[i];
-        vp.clip_left = a.left + hw * c[0] + 2;
-        vp.clip_right = a.left + hw * c[2] - 2;
-        vp.clip_top = a.top + hh * c[1] + 2;
-        vp.clip_bottom = a.top + hh * c[3] - 2;
+        vp.clip_left = whole.left + hw * c[0] + 2;
+        vp.clip_right = whole.left + hw * c[2] - 2;
+        if (v.adi) {
+            vp.clip_top = whole.bottom - hh * c[3] + 2;
+            vp.clip_bottom = whole.bottom - hh * c[1] - 2;
+        } else {
+            vp.clip_top = whole.top + hh * c[1] + 2;
+            vp.clip_bottom = whole.top + hh * c[3] - 2;
+        }
     }
     if (viewport_count == 1) {
         Viewport& vp = viewports[0];
-        vp.clip_left = a.left, vp.clip_top = a.top;
-        vp.clip_right = a.right, vp.clip_bottom = a.bottom;
+        vp.clip_left = whole.left, vp.clip_top = whole.top;
+        vp.clip_right = whole.right, vp.clip_bottom = whole.bottom;
     }
 }
 

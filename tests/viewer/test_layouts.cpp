@@ -58,6 +58,7 @@ TEST_F(Layouts, ViewportRectanglesOfBothPrograms) {
                      << "layout " << c.layout << (c.variant == V::virda ? " virda" : " virdaadi"));
         platform::set_variant(c.variant);
         // virdaadi's cells span the driver's graphics area, here the whole screen.
+        viewer_screen.adi = c.variant == V::virdaadi;
         viewer_screen.adi_width = 639;
         viewer_screen.adi_height = 479;
         viewport_count = layout_viewport_count(c.layout);
