@@ -27,6 +27,7 @@
 #include "platform/dos.h"
 #include "platform/host_link.h"
 #include "platform/interrupts.h"
+#include "platform/output_file.h"
 #include "platform/program.h"
 #include "render/draw_ops.h"
 #include "render/render_state.h"
@@ -319,9 +320,7 @@ Rect viewport_on_screen() {
 }
 
 bool write_text_file(const std::string& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f && std::fclose(f) != 0) ok = false;
+    const bool ok = platform::write_output_file(path, text) == 0;
     if (!ok) std::fprintf(stderr, "virda-render: %s: cannot be written\n", path.c_str());
     return ok;
 }
