@@ -101,6 +101,12 @@ bool write_png_stream(std::FILE* f, int width, int height, const uint8_t* pixels
     png_set_compression_strategy(png, Z_RLE);
     png_set_compression_level(png, 1);
     png_set_compression_buffer_size(png, 1 << 16);
+    // Run-length matching looks back one byte alone, so a small window and hash table lose
+    // nothing: zlib's state is 64 KB instead of 320 KB, fewer pages to fault in and slide.
+    // (A window far smaller slides its hash table every few hundred bytes, and a smaller
+    // memLevel ends the blocks sooner, each with its own code tables.)
+    png_set_compression_window_bits(png, 13);
+    png_set_compression_mem_level(png, 6);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, image.width, image.height, 4, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
