@@ -1,6 +1,8 @@
 // virda-render: renders a drawing or a slide as the viewer's first picture of it, into a
 // PNG, or describes it as JSON (--info). Runs the program's own DOS layer: the file's directory is
 // drive C: and the drawing is opened as C:\NAME.DWG. See README.md, section "virda-render".
+#include <malloc.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -258,11 +260,9 @@ class ToolHost : public platform::Host {
 };
 
 // The DOS name under which the file's directory, as drive C:, shows the file: its 8.3 name,
-// or the alias the DOS layer gives a longer one. Empty when it does not show it.
+// or the alias the DOS layer gives a longer one. Empty when it does not show it (a name that
+// is gone, a link leading out of the directory).
 std::string dos_name_of(const std::filesystem::path& file) {
-    std::error_code ec;
-    const std::filesystem::path want = std::filesystem::canonical(file, ec);
-    if (ec) return "";
     dos::FindData fd;
     return dos::find_host_entry("C:\\", file.filename().string(), 0x21, &fd) == 0 ? fd.name : "";
 }
@@ -368,6 +368,11 @@ int render_slide(const Options& o, const char* dos_path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One run draws one picture and ends: the heap grows in one step and is never given back
+    // on the way, and the framebuffer comes from it rather than a mapping of its own.
+    mallopt(M_TOP_PAD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     const Options o = parse(argc, argv);
     if (!o.sheet.empty())
         return tool::make_sheet(o.render_args, o.inputs[0], o.sheet, o.batch.jobs);
