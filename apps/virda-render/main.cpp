@@ -29,6 +29,7 @@
 #include "platform/dos.h"
 #include "platform/host_link.h"
 #include "platform/interrupts.h"
+#include "platform/kit.h"
 #include "platform/output_file.h"
 #include "platform/program.h"
 #include "render/draw_ops.h"
@@ -406,8 +407,12 @@ int main(int argc, char** argv) {
     char dos_path[32];
     std::snprintf(dos_path, sizeof dos_path, "C:\\%s", name.c_str());
 
-    // Both pictures are drawn in a screen mode of the kit, virdaadi's too (see above).
-    if (kit_display_ops().init_graphics(-o.display_id) != 0) {
+    // Both pictures are drawn in a screen mode of the kit, virdaadi's too (see above). The
+    // kit's --info draws nothing: the mode without its framebuffer.
+    const bool screen = !o.info || o.adi;
+    if (!screen) {
+        kit::init_mode_without_screen(-o.display_id);
+    } else if (kit_display_ops().init_graphics(-o.display_id) != 0) {
         std::fprintf(stderr, "virda-render: the screen mode cannot be set up\n");
         return EXIT_REFUSED;
     }
@@ -415,7 +420,13 @@ int main(int argc, char** argv) {
     if (o.info) {
         // No screen, but the saved view is fitted to the drawing area of that mode.
         Rect whole;
-        display_ops.screen_rect(&whole);
+        if (screen) {
+            display_ops.screen_rect(&whole);
+        } else {
+            const kit::Mode& mode = kit::mode_for_display(o.display_id);
+            whole = Rect{0, 0, static_cast<int16_t>(mode.width - 1),
+                         static_cast<int16_t>(mode.height - 1)};
+        }
         set_display_facts(whole.right, whole.bottom, menu_bar_height_for(whole.bottom));
         reset_viewports();
     } else {
