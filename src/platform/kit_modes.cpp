@@ -70,7 +70,7 @@ int init_graphics(int negated_display_id) {
 }
 
 void init_mode_without_screen(int negated_display_id) {
-    // Making and clearing a framebuffer nobody looks at was a third of the page faults of a
+    // Making and clearing a framebuffer nobody looks at was half of the page faults of a
     // small drawing's --info.
     screen_wanted = false;
     KitState& s = state();
