@@ -1,6 +1,8 @@
 // virda-render: renders a drawing or a slide as the viewer's first picture of it, into a
 // PNG, or describes it as JSON (--info). Runs the program's own DOS layer: the file's directory is
 // drive C: and the drawing is opened as C:\NAME.DWG. See README.md, section "virda-render".
+#include <malloc.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,8 @@
 #include "platform/dos.h"
 #include "platform/host_link.h"
 #include "platform/interrupts.h"
+#include "platform/kit.h"
+#include "platform/output_file.h"
 #include "platform/program.h"
 #include "render/draw_ops.h"
 #include "render/render_state.h"
@@ -257,11 +261,9 @@ class ToolHost : public platform::Host {
 };
 
 // The DOS name under which the file's directory, as drive C:, shows the file: its 8.3 name,
-// or the alias the DOS layer gives a longer one. Empty when it does not show it.
+// or the alias the DOS layer gives a longer one. Empty when it does not show it (a name that
+// is gone, a link leading out of the directory).
 std::string dos_name_of(const std::filesystem::path& file) {
-    std::error_code ec;
-    const std::filesystem::path want = std::filesystem::canonical(file, ec);
-    if (ec) return "";
     dos::FindData fd;
     return dos::find_host_entry("C:\\", file.filename().string(), 0x21, &fd) == 0 ? fd.name : "";
 }
@@ -319,9 +321,7 @@ Rect viewport_on_screen() {
 }
 
 bool write_text_file(const std::string& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f && std::fclose(f) != 0) ok = false;
+    const bool ok = platform::write_output_file(path, text) == 0;
     if (!ok) std::fprintf(stderr, "virda-render: %s: cannot be written\n", path.c_str());
     return ok;
 }
@@ -369,6 +369,11 @@ int render_slide(const Options& o, const char* dos_path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One run draws one picture and ends: the heap grows in one step and is never given back
+    // on the way, and the framebuffer comes from it rather than a mapping of its own.
+    mallopt(M_TOP_PAD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     const Options o = parse(argc, argv);
     if (!o.sheet.empty())
         return tool::make_sheet(o.render_args, o.inputs[0], o.sheet, o.batch.jobs);
@@ -402,8 +407,12 @@ int main(int argc, char** argv) {
     char dos_path[32];
     std::snprintf(dos_path, sizeof dos_path, "C:\\%s", name.c_str());
 
-    // Both pictures are drawn in a screen mode of the kit, virdaadi's too (see above).
-    if (kit_display_ops().init_graphics(-o.display_id) != 0) {
+    // Both pictures are drawn in a screen mode of the kit, virdaadi's too (see above). The
+    // kit's --info draws nothing: the mode without its framebuffer.
+    const bool screen = !o.info || o.adi;
+    if (!screen) {
+        kit::init_mode_without_screen(-o.display_id);
+    } else if (kit_display_ops().init_graphics(-o.display_id) != 0) {
         std::fprintf(stderr, "virda-render: the screen mode cannot be set up\n");
         return EXIT_REFUSED;
     }
@@ -411,7 +420,13 @@ int main(int argc, char** argv) {
     if (o.info) {
         // No screen, but the saved view is fitted to the drawing area of that mode.
         Rect whole;
-        display_ops.screen_rect(&whole);
+        if (screen) {
+            display_ops.screen_rect(&whole);
+        } else {
+            const kit::Mode& mode = kit::mode_for_display(o.display_id);
+            whole = Rect{0, 0, static_cast<int16_t>(mode.width - 1),
+                         static_cast<int16_t>(mode.height - 1)};
+        }
         set_display_facts(whole.right, whole.bottom, menu_bar_height_for(whole.bottom));
         reset_viewports();
     } else {

@@ -16,6 +16,7 @@
 #include "geometry/inserts.h"
 #include "platform/dos.h"
 #include "platform/little_endian.h"
+#include "platform/output_file.h"
 
 namespace virda {
 
@@ -324,9 +325,7 @@ int finish_dxf_export(const std::string& path) {
     head.text(0, "ENDSEC");
     head.text(0, "EOF");
 
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(head.str().data(), 1, head.str().size(), f) == head.str().size();
-    if (f && std::fclose(f) != 0) ok = false;
+    const bool ok = platform::write_output_file(path, head.str()) == 0;
     ex = Export{};
     if (!ok) std::fprintf(stderr, "virda-render: %s: cannot be written\n", path.c_str());
     return ok ? 1 : 0;

@@ -12,6 +12,7 @@
 #include "host/cp437.h"
 #include "host/cp437_font.h"
 #include "platform/kit.h"
+#include "platform/output_file.h"
 
 namespace virda::host {
 
@@ -55,6 +56,14 @@ struct File {
     }
 };
 
+// The file's own failure (errno's reason) on stderr; a writer's failure has been told.
+int report_write(const std::string& path, int err) {
+    if (err == 0) return 1;
+    if (err != platform::OUTPUT_WRITER_FAILED)
+        std::fprintf(stderr, "%s: cannot write: %s\n", path.c_str(), std::strerror(err));
+    return 0;
+}
+
 void png_error_to_stderr(png_structp png, png_const_charp message) {
     std::fprintf(stderr, "png: %s\n", message);
     png_longjmp(png, 1);
@@ -65,42 +74,39 @@ void png_warning_ignored(png_structp, png_const_charp) {}
 
 namespace {
 
-// The rows of width x height indexes at pixels (count of them), written as write_png says.
-int write_indexes_png(const std::string& path, int width, int height, const uint8_t* pixels,
-                      size_t count) {
+// The PNG of write_indexes_png (width x height indexes at pixels) into f; false when libpng
+// gave up (its message on stderr).
+bool write_png_stream(std::FILE* f, int width, int height, const uint8_t* pixels) {
     struct {
         int width, height;
         const uint8_t* pixels;
     } image{width, height, pixels};
-    if (image.width <= 0 || image.height <= 0 || count < size_t(image.width) * image.height) {
-        std::fprintf(stderr, "%s: no image to write\n", path.c_str());
-        return 0;
-    }
-    File file{std::fopen(path.c_str(), "wb")};
-    if (!file.f) {
-        std::fprintf(stderr, "%s: cannot write: %s\n", path.c_str(), std::strerror(errno));
-        return 0;
-    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_error_to_stderr,
                                               png_warning_ignored);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        return 0;
+        return false;
     }
     // Rows are packed two pixels a byte here, so nothing the jump skips needs unwinding.
     const size_t row_bytes = size_t(image.width + 1) / 2;
     std::vector<uint8_t> row(row_bytes);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        return 0;
+        return false;
     }
-    png_init_io(png, file.f);
+    png_init_io(png, f);
     // Screens are long runs of one index, which run-length matching finds as well as the
     // default search at a fraction of its time. Palette rows go unfiltered, as advised.
     png_set_compression_strategy(png, Z_RLE);
     png_set_compression_level(png, 1);
     png_set_compression_buffer_size(png, 1 << 16);
+    // Run-length matching looks back one byte alone, so a small window and hash table lose
+    // nothing: zlib's state is 64 KB instead of 320 KB, fewer pages to fault in and slide.
+    // (A window far smaller slides its hash table every few hundred bytes, and a smaller
+    // memLevel ends the blocks sooner, each with its own code tables.)
+    png_set_compression_window_bits(png, 13);
+    png_set_compression_mem_level(png, 6);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, image.width, image.height, 4, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -136,11 +142,19 @@ int write_indexes_png(const std::string& path, int width, int height, const uint
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.f) != 0) {
-        std::fprintf(stderr, "%s: cannot write: %s\n", path.c_str(), std::strerror(errno));
+    return true;
+}
+
+// The rows of width x height indexes at pixels (count of them), written as write_png says.
+int write_indexes_png(const std::string& path, int width, int height, const uint8_t* pixels,
+                      size_t count) {
+    if (width <= 0 || height <= 0 || count < size_t(width) * height) {
+        std::fprintf(stderr, "%s: no image to write\n", path.c_str());
         return 0;
     }
-    return 1;
+    return report_write(path, platform::write_output_file(path, [&](std::FILE* f) {
+                            return write_png_stream(f, width, height, pixels);
+                        }));
 }
 
 }  // namespace
@@ -219,13 +233,7 @@ int write_snapshot(const std::string& dir, const std::string& name) {
     if (!write_screen_png(base + ".png")) return 0;
     if (bios::video_mode() != bios::VideoMode::text) return 1;
     std::string text = text_screen_utf8(bios::text_screen());
-    File file{std::fopen((base + ".txt").c_str(), "wb")};
-    if (!file.f || std::fwrite(text.data(), 1, text.size(), file.f) != text.size() ||
-        std::fflush(file.f) != 0) {
-        std::fprintf(stderr, "%s.txt: cannot write: %s\n", base.c_str(), std::strerror(errno));
-        return 0;
-    }
-    return 1;
+    return report_write(base + ".txt", platform::write_output_file(base + ".txt", text));
 }
 
 }  // namespace virda::host

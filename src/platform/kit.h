@@ -41,6 +41,9 @@ const Mode& mode_for_display(int display_id);
 
 // Selects the display; the program passes the id negated. Returns 0 on success.
 int init_graphics(int negated_display_id);
+// The display's mode (colours, resolution) for a run that draws nothing: the screen is 0 by
+// 0 and its framebuffer is not made, so nothing is drawn (init_graphics makes one again).
+void init_mode_without_screen(int negated_display_id);
 // 256 (0x100): graphics on, screen cleared to 0; 0: back to the text screen.
 void set_display(int mode);
 void clear_text_screen();

@@ -37,11 +37,20 @@ const uint32_t PALETTE[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 
 
 KitState* kit_state = nullptr;
 
+namespace {
+bool screen_wanted = true;  // false: init_mode_without_screen came before the first use
+}  // namespace
+
 KitState& make_state() {
     static KitState s = [] {
         KitState k;
         k.mode = &MODES[0];
-        k.screen.pixels.assign(static_cast<size_t>(640) * 480, 0);
+        if (screen_wanted) {
+            k.screen.pixels.assign(static_cast<size_t>(640) * 480, 0);
+        } else {
+            k.screen.width = 0;
+            k.screen.height = 0;
+        }
         return k;
     }();
     kit_state = &s;
@@ -58,6 +67,19 @@ int init_graphics(int negated_display_id) {
     apply_mode(mode_for_display(-negated_display_id));
     reset_mouse();
     return 0;
+}
+
+void init_mode_without_screen(int negated_display_id) {
+    // Making and clearing a framebuffer nobody looks at was half of the page faults of a
+    // small drawing's --info.
+    screen_wanted = false;
+    KitState& s = state();
+    s.mode = &mode_for_display(-negated_display_id);
+    s.screen.width = 0;
+    s.screen.height = 0;
+    std::vector<uint8_t>().swap(s.screen.pixels);
+    init_port(&s.default_port);
+    reset_mouse();
 }
 
 void set_display(int mode) {
