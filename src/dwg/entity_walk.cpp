@@ -155,9 +155,16 @@ void read_text(const Record& r) {
     Vector3 at = read_point_2d();
     const double height = stream_f64();
     const uint16_t length = stream_u16();
-    std::unique_ptr<char[]> text(new (std::nothrow) char[length + 1u]);
-    if (!text) fatal_out_of_memory();
-    read_stream(text.get(), length);
+    // Most texts are short: they stay on the stack, and only a long one takes the heap.
+    char small[256];
+    std::unique_ptr<char[]> large;
+    char* text = small;
+    if (length >= sizeof small) {
+        large.reset(new (std::nothrow) char[length + 1u]);
+        if (!large) fatal_out_of_memory();
+        text = large.get();
+    }
+    read_stream(text, length);
     text[length] = 0;
     double rotation = 0, width_factor = 1;
     uint8_t style = 0, generation = 0;
@@ -172,7 +179,7 @@ void read_text(const Record& r) {
     }
     extrusion_if(r.opts & 0x80);
     draw_ops.draw_text(static_cast<int16_t>(current_entity.entity_colour), at.x, at.y, at.z, height,
-                       text.get(), rotation, width_factor, generation, style);
+                       text, rotation, width_factor, generation, style);
 }
 
 void decode_body(const Record& r) {

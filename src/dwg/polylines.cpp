@@ -213,8 +213,9 @@ void mesh_line(const double* a, const double* b, uint16_t colour) {
 
 void decode_polyline(const EntityHeader& h, PolylineState& p) {
     const EntityAttributes& e = current_entity;
+    // A polyline state is cleared whenever it stops being open (nothing touches one that is
+    // not open), so only an open one needs finishing and clearing here.
     if (p.open) finish_open_polyline(p, p.last_colour, h.in_block);
-    clear_polyline(p);
     uint8_t flags = 0;
     uint16_t m = 0, n = 0;
     if (h.opts & 0x01) flags = stream_u8();
