@@ -26,25 +26,31 @@ class LastValue {
     bool set_ = false;
 };
 
-// The cosine and sine of the last angle.
+// The cosines and sines of the last angles, a few at a time: copies of a block often come at
+// a handful of rotations. Each angle has one place, chosen from its bits.
 class LastCosSin {
   public:
     template <class C, class S>
     void of(double angle, double& c, double& s, C cos_f, S sin_f) {
         const uint64_t key = std::bit_cast<uint64_t>(angle);
-        if (!set_ || key != key_) {
-            cos_ = cos_f(angle);
-            sin_ = sin_f(angle);
-            key_ = key;
-            set_ = true;
+        Entry& e = entries_[(key * 0x9E3779B97F4A7C15ull) >> (64 - PLACE_BITS)];
+        if (!e.set || key != e.key) {
+            e.cos = cos_f(angle);
+            e.sin = sin_f(angle);
+            e.key = key;
+            e.set = true;
         }
-        c = cos_, s = sin_;
+        c = e.cos, s = e.sin;
     }
 
   private:
-    uint64_t key_ = 0;
-    double cos_ = 0, sin_ = 0;
-    bool set_ = false;
+    static constexpr int PLACE_BITS = 4;
+    struct Entry {
+        uint64_t key = 0;
+        double cos = 0, sin = 0;
+        bool set = false;
+    };
+    Entry entries_[1 << PLACE_BITS];
 };
 
 }  // namespace virda

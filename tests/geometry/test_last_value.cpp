@@ -25,6 +25,7 @@ std::vector<double> arguments() {
         0.0,    -0.0,   -0.0,    0.0,     0.4,     0.4,  std::nextafter(0.4, 1.0),
         0.4,    nan,    nan,     -nan,    inf,     -inf, -inf,
         1e-310, 1e-310, -1e-310, 3.14159, 3.14159, 1.0,  -1.0};
+    for (int i = 0; i < 64; ++i) v.push_back((i % 8) * 0.19634954084936207);  // a few, in turn
     std::mt19937_64 rng(19);
     std::uniform_real_distribution<double> angle(-10, 10);
     for (int i = 0; i < 2000; ++i) {
