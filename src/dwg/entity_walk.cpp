@@ -257,6 +257,11 @@ int draw_entities(uint32_t start, InBlock in_block, uint16_t inherited_layer,
     uint64_t budget = section.file_size / ENTITY_HEADER_SIZE + 2;
     WalkEnd end = WALK_SECTION_END;
     WalkLevel level;  // attributes and polyline of this nesting level
+    // The last record's layer and its linetype, checked: records mostly share a layer, and
+    // the tables stay as they are while a walk lasts.
+    const LayerRecord* last_layer = nullptr;
+    uint16_t last_layer_index = 0;
+    uint8_t last_layer_linetype = 0;
 
     e.has_extrusion = 0;
     if (block_nesting.depth == 0) block_nesting.walk_copies_left = block_nesting.walk_copy_limit;
@@ -314,11 +319,16 @@ int draw_entities(uint32_t start, InBlock in_block, uint16_t inherited_layer,
 
         e.entity_elevation = 0;
         if (in_block == InBlock::of_insert && layer_index == 0) layer_index = inherited_layer;
-        const LayerRecord& layer = layer_at(layer_index);
+        if (!last_layer || layer_index != last_layer_index) {
+            last_layer = &layer_at(layer_index);
+            last_layer_index = layer_index;
+            last_layer_linetype = checked_linetype(last_layer->linetype & 0xFF);
+        }
+        const LayerRecord& layer = *last_layer;
         e.entity_colour = (inherited_colour & INHERITED_COLOUR_SET)
                               ? static_cast<uint16_t>(inherited_colour & ~INHERITED_COLOUR_SET)
                               : layer.colour;
-        e.entity_linetype = checked_linetype(layer.linetype & 0xFF);
+        e.entity_linetype = last_layer_linetype;
 
         uint8_t extra = 0;
         if ((flags & FLAG_EXTRA_BYTE) && has_wide_layout() && !read_extra_byte(length, extra)) {
