@@ -143,8 +143,8 @@ bool draw_curved(PolylineState& p, uint16_t colour, InBlock in_block) {
     VertexSlot &s0 = p.slots[0], &s1 = p.slots[1], &s2 = p.slots[2];
     current_entity.entity_elevation = s0.z;
     const double b = s0.bulge;
-    // Polylines of one shape repeat their bulges and chord directions: the last value of
-    // each function is kept.
+    // Polylines of one shape repeat their bulges and chord directions: each function keeps
+    // its last values.
     static LastValue last_atan, last_cos_w, last_acos;
     static LastCosSin last_centre;
     const double half = 2 * last_atan.of(std::fabs(b), [](double v) { return std::atan(v); });

@@ -41,7 +41,7 @@ void push_insert(double x, double y, double z, double sx, double sy, double sz, 
     f->scaled = sx != 1.0 || sy != 1.0 || sz != 1.0;
     f->extruded = 0;
     if (angle != 0.0) {
-        // Copies of a block mostly share one rotation.
+        // Copies of a block mostly come at a few rotations.
         static LastCosSin last;
         last.of(
             angle, f->cos_angle, f->sin_angle, [](double a) { return std::cos(a); },
