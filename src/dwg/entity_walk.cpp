@@ -155,9 +155,16 @@ void read_text(const Record& r) {
     Vector3 at = read_point_2d();
     const double height = stream_f64();
     const uint16_t length = stream_u16();
-    std::unique_ptr<char[]> text(new (std::nothrow) char[length + 1u]);
-    if (!text) fatal_out_of_memory();
-    read_stream(text.get(), length);
+    // Most texts are short: they stay on the stack, and only a long one takes the heap.
+    char small[256];
+    std::unique_ptr<char[]> large;
+    char* text = small;
+    if (length >= sizeof small) {
+        large.reset(new (std::nothrow) char[length + 1u]);
+        if (!large) fatal_out_of_memory();
+        text = large.get();
+    }
+    read_stream(text, length);
     text[length] = 0;
     double rotation = 0, width_factor = 1;
     uint8_t style = 0, generation = 0;
@@ -172,7 +179,7 @@ void read_text(const Record& r) {
     }
     extrusion_if(r.opts & 0x80);
     draw_ops.draw_text(static_cast<int16_t>(current_entity.entity_colour), at.x, at.y, at.z, height,
-                       text.get(), rotation, width_factor, generation, style);
+                       text, rotation, width_factor, generation, style);
 }
 
 void decode_body(const Record& r) {
@@ -250,6 +257,11 @@ int draw_entities(uint32_t start, InBlock in_block, uint16_t inherited_layer,
     uint64_t budget = section.file_size / ENTITY_HEADER_SIZE + 2;
     WalkEnd end = WALK_SECTION_END;
     WalkLevel level;  // attributes and polyline of this nesting level
+    // The last record's layer and its linetype, checked: records mostly share a layer, and
+    // the tables stay as they are while a walk lasts.
+    const LayerRecord* last_layer = nullptr;
+    uint16_t last_layer_index = 0;
+    uint8_t last_layer_linetype = 0;
 
     e.has_extrusion = 0;
     if (block_nesting.depth == 0) block_nesting.walk_copies_left = block_nesting.walk_copy_limit;
@@ -307,11 +319,16 @@ int draw_entities(uint32_t start, InBlock in_block, uint16_t inherited_layer,
 
         e.entity_elevation = 0;
         if (in_block == InBlock::of_insert && layer_index == 0) layer_index = inherited_layer;
-        const LayerRecord& layer = layer_at(layer_index);
+        if (!last_layer || layer_index != last_layer_index) {
+            last_layer = &layer_at(layer_index);
+            last_layer_index = layer_index;
+            last_layer_linetype = checked_linetype(last_layer->linetype & 0xFF);
+        }
+        const LayerRecord& layer = *last_layer;
         e.entity_colour = (inherited_colour & INHERITED_COLOUR_SET)
                               ? static_cast<uint16_t>(inherited_colour & ~INHERITED_COLOUR_SET)
                               : layer.colour;
-        e.entity_linetype = checked_linetype(layer.linetype & 0xFF);
+        e.entity_linetype = last_layer_linetype;
 
         uint8_t extra = 0;
         if ((flags & FLAG_EXTRA_BYTE) && has_wide_layout() && !read_extra_byte(length, extra)) {

@@ -14,6 +14,7 @@
 #include "dwg/entity_walk.h"
 #include "dwg/section_windows.h"
 #include "dwg/tables.h"
+#include "geometry/last_value.h"
 #include "geometry/view.h"
 #include "render/draw_ops.h"
 #include "render/lines.h"
@@ -142,14 +143,18 @@ bool draw_curved(PolylineState& p, uint16_t colour, InBlock in_block) {
     VertexSlot &s0 = p.slots[0], &s1 = p.slots[1], &s2 = p.slots[2];
     current_entity.entity_elevation = s0.z;
     const double b = s0.bulge;
-    const double half = 2 * std::atan(std::fabs(b));
+    // Polylines of one shape repeat their bulges and chord directions: each function keeps
+    // its last values.
+    static LastValue last_atan, last_cos_w, last_acos;
+    static LastCosSin last_centre;
+    const double half = 2 * last_atan.of(std::fabs(b), [](double v) { return std::atan(v); });
     const double dx = s1.x - s0.x, dy = s1.y - s0.y;
     const double chord = std::sqrt(dx * dx + dy * dy);
     const double w = PI / 2 - half;
-    const double r = (chord / 2) / std::cos(w);
+    const double r = (chord / 2) / last_cos_w.of(w, [](double v) { return std::cos(v); });
     // Coincident end points: no arc, and no corners worth carrying on.
     if (!(r > 0)) return false;
-    double a = acos_absorbed(dx / chord);
+    double a = last_acos.of(dx / chord, acos_absorbed);
     if (s1.y < s0.y) a = TWO_PI - a;
     double centre_direction, start, at_end;
     if (b > 0) {
@@ -163,8 +168,12 @@ bool draw_curved(PolylineState& p, uint16_t colour, InBlock in_block) {
         at_end = start;
         std::swap(s0.start_width, s0.end_width);
     }
-    double cx = s0.x + r * std::cos(centre_direction);
-    double cy = s0.y + r * std::sin(centre_direction);
+    double centre_cos, centre_sin;
+    last_centre.of(
+        centre_direction, centre_cos, centre_sin, [](double v) { return std::cos(v); },
+        [](double v) { return std::sin(v); });
+    double cx = s0.x + r * centre_cos;
+    double cy = s0.y + r * centre_sin;
     const int16_t c16 = static_cast<int16_t>(colour);
     if (s0.start_width == 0 && s0.end_width == 0) {
         ArcGeometry arc{.cx = cx, .cy = cy, .radius = r, .start = start, .sweep = 2 * half};
@@ -213,8 +222,9 @@ void mesh_line(const double* a, const double* b, uint16_t colour) {
 
 void decode_polyline(const EntityHeader& h, PolylineState& p) {
     const EntityAttributes& e = current_entity;
+    // A polyline state is cleared whenever it stops being open (nothing touches one that is
+    // not open), so only an open one needs finishing and clearing here.
     if (p.open) finish_open_polyline(p, p.last_colour, h.in_block);
-    clear_polyline(p);
     uint8_t flags = 0;
     uint16_t m = 0, n = 0;
     if (h.opts & 0x01) flags = stream_u8();

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <new>
 
+#include "geometry/last_value.h"
+
 namespace virda {
 
 InsertFrame* insert_top = nullptr;
@@ -39,8 +41,11 @@ void push_insert(double x, double y, double z, double sx, double sy, double sz, 
     f->scaled = sx != 1.0 || sy != 1.0 || sz != 1.0;
     f->extruded = 0;
     if (angle != 0.0) {
-        f->cos_angle = std::cos(angle);
-        f->sin_angle = std::sin(angle);
+        // Copies of a block mostly come at a few rotations.
+        static LastCosSin last;
+        last.of(
+            angle, f->cos_angle, f->sin_angle, [](double a) { return std::cos(a); },
+            [](double a) { return std::sin(a); });
         f->rotated = 1;
     }
     f->active = f->scaled || f->rotated;

@@ -325,6 +325,36 @@ TEST_F(EntityWalk, ColoursFromLayersAndEntities) {
     }
 }
 
+// Records on changing layers, the same one again, one beyond the table, and a block whose
+// layer-0 records take the insert's layer in between: each record gets its own layer's colour.
+TEST_F(EntityWalk, EachRecordTakesItsOwnLayersColourAsLayersChange) {
+    DwgWriter w("AC1006");
+    const uint16_t red = w.add_layer("RED", 1), green = w.add_layer("GREEN", 3);
+    const uint16_t blk = w.begin_block("B", {0, 0, 0});
+    w.line({0, 0, 0}, {1, 0, 0});                    // layer 0: the insert's layer
+    w.line({0, 1, 0}, {1, 1, 0}, {.layer = green});  // its own layer
+    w.end_block();
+    const struct {
+        uint16_t layer;
+        int colour;
+    } sequence[] = {{0, 15},  {red, 12}, {red, 12}, {green, 10}, {red, 12},
+                    {40, 15}, {40, 15},  {0, 15},   {green, 10}, {green, 10}};
+    Lines expected;
+    int y = 10;
+    for (const auto& k : sequence) {
+        w.line({0, double(y), 0}, {5, double(y), 0}, {.layer = k.layer});
+        expected.push_back(line(0, y, 5, y, k.colour));
+        if (y == 30) {
+            // The insert on RED between two records of RED: its block's records in between.
+            w.insert(blk, {10, double(y), 0}, {}, {.layer = red});
+            expected.push_back(line(10, y, 11, y, 12));
+            expected.push_back(line(10, y + 1, 11, y + 1, 10));
+        }
+        y += 10;
+    }
+    EXPECT_EQ(walked(w), expected);
+}
+
 // Found in review: colour by block outside a block is colour 7, the very colour of a light
 // background, so such entities vanished with dark vectors on a light background.
 TEST_F(EntityWalk, ByBlockOutsideABlockStaysVisibleOnALightBackground) {

@@ -286,6 +286,64 @@ TEST_F(Polylines, SegmentsJoinsAndCutShortSequences) {
     }
 }
 
+// Whatever came before a polyline (stray vertices, one cut short, a mesh, a closed wide
+// one), it draws what it draws alone: no state of an earlier sequence carries over.
+TEST_F(Polylines, APolylineDrawsTheSameWhateverCameBefore) {
+    using Build = std::function<void(DwgWriter&)>;
+    const PolylineOptions wide{.start_width = 6, .end_width = 8};
+    const Build befores[] = {
+        [](DwgWriter&) {},
+        [](DwgWriter& w) {
+            w.vertex({10, 10, 0}, {.start_width = 4, .bulge = 0.5});
+            w.vertex({50, 10, 0});
+            w.end_sequence();
+        },
+        [&](DwgWriter& w) {
+            w.polyline(wide);
+            w.vertex({10, 20, 0}, {.bulge = -0.3});
+            w.vertex({60, 20, 0});
+            w.vertex({60, 70, 0});
+        },
+        [](DwgWriter& w) {
+            w.polyline({.flags = 0x10 | 0x01 | 0x20, .m_count = 2, .n_count = 3});
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 3; ++j)
+                    w.vertex({10.0 + 15 * j, 80.0 + 15 * i, 0}, {.mesh = true});
+            w.end_sequence();
+        },
+        [&](DwgWriter& w) {
+            w.polyline_with({{20, 150, 0.4}, {90, 150}, {90, 200, 0, 2.0, 12.0}, {20, 200}},
+                            {.flags = 1, .start_width = 5, .end_width = 5});
+        },
+    };
+    const Build targets[] = {
+        [](DwgWriter& w) {
+            w.polyline_with({{300, 300, 0.4}, {380, 300}, {380, 360}, {300, 360}}, {.flags = 1});
+        },
+        [&](DwgWriter& w) {
+            w.polyline_with({{300, 100, -0.7}, {400, 120}, {420, 200}, {330, 220}},
+                            {.flags = 1, .start_width = 6, .end_width = 6});
+        },
+        [](DwgWriter& w) {
+            w.polyline_with({{300, 400}, {350, 420, 1}, {400, 400}});
+        },
+    };
+    for (size_t t = 0; t < std::size(targets); ++t) {
+        for (size_t b = 0; b < std::size(befores); ++b) {
+            SCOPED_TRACE(testing::Message() << "target " << t << " after " << b);
+            DwgWriter first("AC1006"), alone("AC1006"), both("AC1006");
+            befores[b](first);
+            targets[t](alone);
+            befores[b](both);
+            targets[t](both);
+            Lines want = walked(first);
+            const Lines target = walked(alone);
+            want.insert(want.end(), target.begin(), target.end());
+            EXPECT_EQ(walked(both), want);
+        }
+    }
+}
+
 TEST(PolylineAngles, DirectionsAndTurns) {
     constexpr double PI = 3.141592653589793;
     EXPECT_DOUBLE_EQ(direction_angle(0, 0, 1, 0), 0);
