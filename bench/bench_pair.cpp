@@ -8,6 +8,7 @@
 //
 // Prints one line of key=value fields (times in milliseconds, peak in MiB):
 //   a_wall b_wall a_cpu b_cpu wall_ratio cpu_ratio wall_ratio_min wall_ratio_max a_peak b_peak
+// A run that ends with a status other than 0 stops it with status 3 and no figures.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -64,6 +65,14 @@ Run run(const std::vector<char*>& argv) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
         std::fprintf(stderr, "bench_pair: %s cannot be started\n", argv[0]);
         std::exit(2);
+    }
+    // A run that failed (another process holding the drawing, say) timed something else
+    // than the command's work: no figure rather than a wrong one.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "bench_pair: %s failed (%s %d)\n", argv[0],
+                     WIFEXITED(status) ? "status" : "signal",
+                     WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+        std::exit(3);
     }
     return r;
 }

@@ -48,7 +48,10 @@ row() {
     shift 3
     [[ -z ${ROWS:-} || $goal =~ $ROWS ]] || return 0
     local out
-    out=$("$pair" -n "$runs" "$@")
+    if ! out=$("$pair" -n "$runs" "$@"); then
+        printf '| %s | failed | | | %s | |\n' "$goal" "$target"
+        return 0
+    fi
     local a b r lo hi ap bp
     a=$(sed -E 's/.*a_wall=([^ ]+).*/\1/' <<<"$out")
     b=$(sed -E 's/.*b_wall=([^ ]+).*/\1/' <<<"$out")
