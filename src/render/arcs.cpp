@@ -37,7 +37,7 @@ struct Screen {
     int32_t ix, iy;
 };
 
-Screen to_screen_at_elevation(Pt2 p, bool with_inserts) {
+[[gnu::noinline]] Screen to_screen_at_elevation(Pt2 p, bool with_inserts) {
     double x = p.x, y = p.y, z = current_entity.entity_elevation;
     if (current_entity.has_extrusion) entity_to_world(x, y, z);
     to_screen(x, y, z, with_inserts);
@@ -63,7 +63,9 @@ DirectMap direct_map(bool with_inserts) {
                      static_cast<double>(vp.offset_y)};
 }
 
-Screen to_screen_mapped(const DirectMap& m, Pt2 p, bool with_inserts) {
+// Inline: it is asked for every chord end.
+[[gnu::always_inline]] inline Screen to_screen_mapped(const DirectMap& m, Pt2 p,
+                                                      bool with_inserts) {
     if (!m.on) return to_screen_at_elevation(p, with_inserts);
     const double x = m.sx * p.x - m.ox;
     const double y = m.up ? m.sy * p.y - m.oy : m.oy - m.sy * p.y;
