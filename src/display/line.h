@@ -10,6 +10,13 @@ namespace virda {
 // it to the driver.
 void draw_line_solid(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t colour);
 
+// draw_line_solid from each of count points to the next, in order: the chords of an arc. The
+// runs of points inside the viewport go to the kit in one call when its line is in use.
+struct LinePoint {
+    int32_t x, y;
+};
+void draw_chain_solid(const LinePoint* points, int count, int16_t colour);
+
 // What draws a clipped line: by default the display back-end's solid line (the kit's move_to
 // and line_to, or virdaadi's line request). The end points are the clipped ones, narrowed to
 // 16 bits.

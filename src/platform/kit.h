@@ -83,6 +83,11 @@ void move_to(int16_t x, int16_t y);
 void move_rel(int16_t dx, int16_t dy);
 void line_to(int16_t x, int16_t y);  // Bresenham; zero length sets one pixel; pen ends at x,y
 void line_rel(int16_t dx, int16_t dy);
+// move_to(x1, y1) and line_to(x2, y2) in one call.
+void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// A line from each of count points to the next, each as move_to and line_to draw it (both
+// ends of every line set); the pen ends at the last point.
+void polyline(const Point* points, int count);
 int16_t pen_x();
 int16_t pen_y();
 void pen_color(int colour);

@@ -238,42 +238,66 @@ static void shallow_runs(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n, 
     }
 }
 
-void line_to(int16_t x, int16_t y) {
-    Port* p = state().port;
-    const int ox = p->origin_x, oy = p->origin_y;
-    int x0 = p->pen_x + ox, y0 = p->pen_y + oy;
-    const int x1 = x + ox, y1 = y + oy;
-    p->pen_x = x;
-    p->pen_y = y;
-    const Clip c = port_clip();
+namespace {
+
+// What every segment of one call draws with: the port's clip on the screen, its colour and
+// write mode, and whether a line lying inside may go straight along the framebuffer.
+struct Pen {
+    Clip clip;
+    uint8_t value;
+    int op;
+    bool direct;
+    int origin_x, origin_y;
+    uint8_t* pixels;
+    ptrdiff_t row;
+};
+
+Pen pen_of(const Port* p) {
+    const int op = p->write_mode;
+    Screen& sc = state().screen;
+    return Pen{port_clip(),
+               colour_bits(p->pen_colour),
+               op,
+               !one_bit() && (op == 0 || op == 2),
+               p->origin_x,
+               p->origin_y,
+               sc.pixels.data(),
+               static_cast<ptrdiff_t>(sc.width)};
+}
+
+// The usual case (the program clips its lines first): the whole line lies inside, so it goes
+// straight along the framebuffer, with the same pixels as the stepping loop of segment but
+// without its chain of decisions (n steps along the longer axis, m across). pen.direct.
+inline void inside_line(const Pen& pen, int x0, int y0, int x1, int y1) {
+    uint8_t* px = pen.pixels + static_cast<ptrdiff_t>(y0) * pen.row + x0;
+    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    if ((dx | dy) == 0) {
+        // A line of one pixel, the most common one in a drawing seen whole.
+        *px = pen.op != 0 ? *px ^ pen.value : pen.value;
+        return;
+    }
+    const ptrdiff_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? pen.row : -pen.row;
+    const bool x_longer = dx >= dy;
+    straight_line(px, x_longer ? sx : sy, x_longer ? sy : sx, x_longer ? dx : dy,
+                  x_longer ? dy : dx, pen.value, pen.op != 0);
+}
+
+// The line from (x0, y0) to (x1, y1), screen coordinates, both ends drawn. False when it lies
+// wholly beyond the clip and nothing was looked at.
+bool segment(const Pen& pen, int x0, int y0, int x1, int y1) {
+    const Clip& c = pen.clip;
     if (std::max(x0, x1) < c.left || std::min(x0, x1) > c.right || std::max(y0, y1) < c.top ||
         std::min(y0, y1) > c.bottom)
-        return;
-    const uint8_t value = colour_bits(p->pen_colour);
-    const int op = p->write_mode;
+        return false;
+    if (pen.direct && inside(c, x0, y0) && inside(c, x1, y1)) {
+        inside_line(pen, x0, y0, x1, y1);
+        return true;
+    }
+    const uint8_t value = pen.value;
+    const int op = pen.op;
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
-    if (!one_bit() && (op == 0 || op == 2) && inside(c, x0, y0) && inside(c, x1, y1)) {
-        // The usual case (the program clips its lines first): the whole line lies inside,
-        // so it goes straight along the framebuffer, with the same pixels as the stepping
-        // loop below but without its chain of decisions (n steps along the longer axis, m
-        // across).
-        uint8_t* px = &pixel_at(x0, y0);
-        if (x0 == x1 && y0 == y1) {
-            // A line of one pixel, the most common one in a drawing seen whole.
-            *px = op != 0 ? *px ^ value : value;
-            note_drawing();
-            return;
-        }
-        const ptrdiff_t row = static_cast<ptrdiff_t>(state().screen.width);
-        const bool x_longer = dx >= -dy;
-        const int n = x_longer ? dx : -dy, m = x_longer ? -dy : dx;
-        const ptrdiff_t along = x_longer ? sx : sy * row, across = x_longer ? sy * row : sx;
-        straight_line(px, along, across, n, m, value, op != 0);
-        note_drawing();
-        return;
-    }
     for (;;) {
         if (inside(c, x0, y0)) apply(pixel_at(x0, y0), value, op);
         if (x0 == x1 && y0 == y1) break;
@@ -287,7 +311,61 @@ void line_to(int16_t x, int16_t y) {
             y0 += sy;
         }
     }
-    note_drawing();
+    return true;
+}
+
+}  // namespace
+
+void line_to(int16_t x, int16_t y) {
+    Port* p = state().port;
+    const Pen pen = pen_of(p);
+    const int x0 = p->pen_x + pen.origin_x, y0 = p->pen_y + pen.origin_y;
+    p->pen_x = x;
+    p->pen_y = y;
+    if (segment(pen, x0, y0, x + pen.origin_x, y + pen.origin_y)) note_drawing();
+}
+
+void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    Port* p = state().port;
+    const Pen pen = pen_of(p);
+    p->pen_x = x2;
+    p->pen_y = y2;
+    if (segment(pen, x1 + pen.origin_x, y1 + pen.origin_y, x2 + pen.origin_x, y2 + pen.origin_y))
+        note_drawing();
+}
+
+void polyline(const Point* points, int count) {
+    if (count <= 0) return;
+    Port* p = state().port;
+    const Pen pen = pen_of(p);
+    const int ox = pen.origin_x, oy = pen.origin_y;
+    bool drawn = false;
+    if (count > 1) {
+        int left = points[0].x, right = left, top = points[0].y, bottom = top;
+        for (int i = 1; i < count; ++i) {
+            left = std::min<int>(left, points[i].x);
+            right = std::max<int>(right, points[i].x);
+            top = std::min<int>(top, points[i].y);
+            bottom = std::max<int>(bottom, points[i].y);
+        }
+        const Clip& c = pen.clip;
+        if (pen.direct && left + ox >= c.left && right + ox <= c.right && top + oy >= c.top &&
+            bottom + oy <= c.bottom) {
+            // Every line lies inside: segment's first tests all hold.
+            for (int i = 1; i < count; ++i)
+                inside_line(pen, points[i - 1].x + ox, points[i - 1].y + oy, points[i].x + ox,
+                            points[i].y + oy);
+            drawn = true;
+        } else {
+            for (int i = 1; i < count; ++i)
+                drawn |= segment(pen, points[i - 1].x + ox, points[i - 1].y + oy, points[i].x + ox,
+                                 points[i].y + oy);
+        }
+    }
+    p->pen_x = points[count - 1].x;
+    p->pen_y = points[count - 1].y;
+    // The host hears of it once for the whole chain.
+    if (drawn) note_drawing();
 }
 
 void line_rel(int16_t dx, int16_t dy) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/line.h"
 #include "geometry/view.h"
 #include "geometry/viewport.h"
 #include "render/draw_ops.h"
@@ -36,7 +37,7 @@ struct Screen {
     int32_t ix, iy;
 };
 
-Screen to_screen_at_elevation(Pt2 p, bool with_inserts) {
+[[gnu::noinline]] Screen to_screen_at_elevation(Pt2 p, bool with_inserts) {
     double x = p.x, y = p.y, z = current_entity.entity_elevation;
     if (current_entity.has_extrusion) entity_to_world(x, y, z);
     to_screen(x, y, z, with_inserts);
@@ -62,7 +63,9 @@ DirectMap direct_map(bool with_inserts) {
                      static_cast<double>(vp.offset_y)};
 }
 
-Screen to_screen_mapped(const DirectMap& m, Pt2 p, bool with_inserts) {
+// Inline: it is asked for every chord end.
+[[gnu::always_inline]] inline Screen to_screen_mapped(const DirectMap& m, Pt2 p,
+                                                      bool with_inserts) {
     if (!m.on) return to_screen_at_elevation(p, with_inserts);
     const double x = m.sx * p.x - m.ox;
     const double y = m.up ? m.sy * p.y - m.oy : m.oy - m.sy * p.y;
@@ -111,14 +114,23 @@ struct ArcAngles {
 };
 
 const ArcAngles* arc_angles(double base, double sweep, int n) {
+    // Sets of four tables, filled in turn: a few keys that share a set do not push
+    // each other out at every arc.
+    constexpr int WAYS = 4, SETS = ANGLE_TABLES / WAYS;
     static ArcAngles tables[ANGLE_TABLES];
+    static uint8_t next_way[SETS];
     if (n < 1 || n > ANGLE_TABLE_CHORDS) return nullptr;
-    uint64_t key;
-    std::memcpy(&key, &base, sizeof key);
-    key =
-        (key ^ (key >> 29) ^ static_cast<uint64_t>(n) * 0x9E3779B97F4A7C15u) * 0xBF58476D1CE4E5B9u;
-    ArcAngles& t = tables[(key >> 32) % ANGLE_TABLES];
-    if (t.n == n && t.base == base && t.sweep == sweep) return &t;
+    uint64_t b, w;
+    std::memcpy(&b, &base, sizeof b);
+    std::memcpy(&w, &sweep, sizeof w);
+    uint64_t key = b ^ (w * 0x94D049BB133111EBu) ^ static_cast<uint64_t>(n) * 0x9E3779B97F4A7C15u;
+    key ^= key >> 31;
+    key *= 0xBF58476D1CE4E5B9u;
+    const unsigned set = static_cast<unsigned>(key >> 40) % SETS;
+    ArcAngles* ways = &tables[set * WAYS];
+    for (int i = 0; i < WAYS; ++i)
+        if (ways[i].n == n && ways[i].base == base && ways[i].sweep == sweep) return &ways[i];
+    ArcAngles& t = ways[next_way[set]++ % WAYS];
     const double delta = sweep / n;
     t.cos[0] = std::cos(base);
     t.sin[0] = std::sin(base);
@@ -276,6 +288,21 @@ void draw_arc_plain(int16_t colour, ArcGeometry& arc, bool with_inserts, ArcRetu
     Screen prev = to_screen_mapped(m, first, with_inserts);
     thickness_at(first, prev, with_inserts);
     Pt2 q = first;
+    if (!current_entity.has_thickness && draw_ops.draw_line_solid == draw_line_solid) {
+        // The chord ends first, then the chords in one call: the same lines in the same order.
+        LinePoint ends[ARC_MAX_CHORDS + 1];
+        ends[0] = LinePoint{prev.ix, prev.iy};
+        for (int i = 1; i <= n; ++i) {
+            q = table ? Pt2{cx + radius * table->cos[i], cy + radius * table->sin[i]}
+                      : on_circle(cx, cy, radius, base + i * delta);
+            const Screen s = to_screen_mapped(m, q, with_inserts);
+            ends[i] = LinePoint{s.ix, s.iy};
+        }
+        draw_chain_solid(ends, n + 1, colour);
+        if (give_back == ArcReturn::end_point) arc.cx = q.x, arc.cy = q.y;
+        if (give_back == ArcReturn::start_point) arc.cx = first.x, arc.cy = first.y;
+        return;
+    }
     for (int i = 1; i <= n; ++i) {
         q = table ? Pt2{cx + radius * table->cos[i], cy + radius * table->sin[i]}
                   : on_circle(cx, cy, radius, base + i * delta);

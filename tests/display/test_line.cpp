@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "display/line.h"
@@ -89,6 +90,53 @@ TEST_F(SolidLine, AnotherBackEndGetsTheClippedLineAndTheColour) {
     set_line_output(nullptr);
     draw_line_solid(10, 20, 10, 20, 0);
     EXPECT_EQ(pixel(10, 20), 14);
+}
+
+TEST_F(SolidLine, AChainDrawsWhatItsLinesDrawOneByOne) {
+    // Chains of points inside the viewport, across its edges and far outside, in both write
+    // modes, drawn by the kit and by another back-end.
+    std::mt19937 random(3);
+    for (int chain = 0; chain < 80; ++chain) {
+        const int spread = chain % 4 == 0 ? 100000 : 150;
+        std::uniform_int_distribution<int32_t> coord(-spread / 10, spread);
+        std::vector<LinePoint> points(static_cast<size_t>(1 + chain % 12));
+        for (LinePoint& p : points) p = {coord(random), coord(random)};
+        for (int way_out = 0; way_out < 2; ++way_out) {
+            SCOPED_TRACE(testing::Message() << "chain " << chain << " output " << way_out);
+            std::vector<uint8_t> drawn[2];
+            std::vector<Request> asked[2];
+            for (int way = 0; way < 2; ++way) {
+                kit::set_display(256);
+                kit::raster_op(chain % 2 ? 2 : 0);
+                requests.clear();
+                if (way_out)
+                    set_line_output(
+                        [](int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+                            requests.push_back({x1, y1, x2, y2, colour});
+                        });
+                if (way == 0) {
+                    draw_chain_solid(points.data(), static_cast<int>(points.size()), 6);
+                } else {
+                    for (size_t i = 1; i < points.size(); ++i)
+                        draw_line_solid(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y,
+                                        6);
+                }
+                set_line_output(nullptr);
+                kit::raster_op(0);
+                drawn[way] = kit::screen().pixels;
+                asked[way] = requests;
+            }
+            EXPECT_EQ(drawn[0], drawn[1]);
+            ASSERT_EQ(asked[0].size(), asked[1].size());
+            for (size_t i = 0; i < asked[0].size(); ++i) {
+                EXPECT_EQ(asked[0][i].x1, asked[1][i].x1);
+                EXPECT_EQ(asked[0][i].y1, asked[1][i].y1);
+                EXPECT_EQ(asked[0][i].x2, asked[1][i].x2);
+                EXPECT_EQ(asked[0][i].y2, asked[1][i].y2);
+                EXPECT_EQ(asked[0][i].colour, asked[1][i].colour);
+            }
+        }
+    }
 }
 
 }  // namespace

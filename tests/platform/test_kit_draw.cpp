@@ -1,5 +1,8 @@
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 
 #include "platform/host_link.h"
 #include "test_kit_support.h"
@@ -162,6 +165,102 @@ TEST_F(Kit, LinesInsideTheClipLightTheSamePixelsAsClippedOnes) {
     kit::Rect whole;
     kit::set_rect(&whole, 0, 0, 639, 479);
     kit::clip_rect(&whole);
+}
+
+// The pixels a line inside the screen sets by the kit's rule: n steps along the longer axis,
+// m across, the i-th pixel k = (2 i m + n) / 2n rounded down steps across.
+std::vector<uint8_t> ruled_line(int width, int height, int x0, int y0, int x1, int y1) {
+    std::vector<uint8_t> lit(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    const bool x_longer = dx >= dy;
+    const int64_t n = x_longer ? dx : dy, m = x_longer ? dy : dx;
+    for (int64_t i = 0; i <= n; ++i) {
+        const int64_t k = n == 0 ? 0 : (2 * i * m + n) / (2 * n);
+        const int64_t along = x1 >= x0 ? i : -i, across = k;
+        const int64_t x = x_longer ? x0 + along : x0 + (x1 >= x0 ? across : -across);
+        const int64_t y = x_longer ? y0 + (y1 >= y0 ? across : -across) : y0 + (y1 >= y0 ? i : -i);
+        lit[static_cast<size_t>(y * width + x)] = 1;
+    }
+    return lit;
+}
+
+TEST_F(Kit, LinesInsideLightThePixelsOfTheRule) {
+    // Short chords and lines across the widest screen, every octant, on a screen 1024 wide
+    // (whose steep lines are drawn in interleaved passes) and on 1920 x 1080.
+    std::mt19937 random(19);
+    for (int display : {6, 8}) {
+        enter(display);
+        const int w = kit::screen().width, h = kit::screen().height;
+        std::vector<std::array<int, 4>> lines = {
+            {0, 0, w - 1, h - 1}, {w - 1, 0, 0, h - 1}, {0, h - 1, w - 1, 0}, {5, 0, 6, h - 1},
+            {0, 7, w - 1, 8},     {3, 3, 3, 3},         {10, 10, 77, 12},     {10, 10, 12, 77}};
+        for (int i = 0; i < 300; ++i) {
+            const int reach = i % 3 == 0 ? std::max(w, h) : 40;
+            std::uniform_int_distribution<int> x(0, w - 1), y(0, h - 1), d(-reach, reach);
+            const int x0 = x(random), y0 = y(random);
+            lines.push_back({x0, y0, std::clamp(x0 + d(random), 0, w - 1),
+                             std::clamp(y0 + d(random), 0, h - 1)});
+        }
+        for (const auto& l : lines) {
+            SCOPED_TRACE(testing::Message() << display << ": " << l[0] << "," << l[1] << " -> "
+                                            << l[2] << "," << l[3]);
+            const std::vector<uint8_t> rule = ruled_line(w, h, l[0], l[1], l[2], l[3]);
+            for (int mode : {0, 2}) {
+                kit::set_display(256);
+                kit::raster_op(mode);
+                kit::pen_color(1);
+                kit::move_to(int16_t(l[0]), int16_t(l[1]));
+                kit::line_to(int16_t(l[2]), int16_t(l[3]));
+                kit::raster_op(0);
+                ASSERT_EQ(pixels(), rule) << "write mode " << mode;
+            }
+        }
+    }
+}
+
+TEST_F(Kit, APolylineDrawsWhatItsLinesDrawOneByOne) {
+    // Chains inside the clip, across its edges and off the screen, in both write modes and in
+    // a 1-bit mode, from a port whose origin is moved.
+    std::mt19937 random(7);
+    for (int display : {4, 1}) {
+        enter(display);
+        for (int chain = 0; chain < 60; ++chain) {
+            const int spread = chain % 3 == 0 ? 60 : 400;
+            std::uniform_int_distribution<int> coord(-spread / 4, spread);
+            std::vector<kit::Point> points(static_cast<size_t>(1 + chain % 9));
+            for (kit::Point& p : points) p = {int16_t(coord(random)), int16_t(coord(random))};
+            for (int mode : {0, 2}) {
+                SCOPED_TRACE(testing::Message()
+                             << "display " << display << " chain " << chain << " mode " << mode);
+                std::vector<uint8_t> drawn[2];
+                int16_t pen[2][2];
+                for (int way = 0; way < 2; ++way) {
+                    kit::set_display(256);
+                    fill_pattern();
+                    kit::move_port_to(3, 5);
+                    const kit::Rect clip{0, 0, int16_t(chain % 2 ? 300 : 630), 460};
+                    kit::clip_rect(&clip);
+                    kit::raster_op(mode);
+                    kit::pen_color(9);
+                    if (way == 0) {
+                        kit::polyline(points.data(), static_cast<int>(points.size()));
+                    } else {
+                        kit::move_to(points[0].x, points[0].y);
+                        for (size_t i = 1; i < points.size(); ++i)
+                            kit::line_to(points[i].x, points[i].y);
+                    }
+                    pen[way][0] = kit::pen_x();
+                    pen[way][1] = kit::pen_y();
+                    kit::raster_op(0);
+                    kit::move_port_to(0, 0);
+                    drawn[way] = pixels();
+                }
+                EXPECT_EQ(drawn[0], drawn[1]);
+                EXPECT_EQ(pen[0][0], pen[1][0]);
+                EXPECT_EQ(pen[0][1], pen[1][1]);
+            }
+        }
+    }
 }
 
 TEST_F(Kit, ExclusiveOrTwiceRestoresTheScreen) {

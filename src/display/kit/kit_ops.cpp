@@ -1,5 +1,7 @@
 #include "display/kit/kit_ops.h"
 
+#include <algorithm>
+
 #include "platform/kit.h"
 
 namespace virda {
@@ -112,11 +114,6 @@ void invert_round_rect(const Rect* r, int width, int height) {
     kit::invert_round_rect(&k, width, height);
 }
 
-void solid_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t) {
-    kit::move_to(x1, y1);
-    kit::line_to(x2, y2);
-}
-
 long image_size(const Rect* r) {
     const kit::Rect k = to_kit(r);
     return kit::image_size(&k);
@@ -196,7 +193,7 @@ constexpr DisplayOps KIT_OPS = {
     .move_to = kit::move_to,
     .line_to = kit::line_to,
     .pen_x = kit::pen_x,
-    .solid_line = solid_line,
+    .solid_line = kit_solid_line,
     .draw_string = kit::draw_string,
     .char_width = kit::char_width,
     .use_font = kit::use_font,
@@ -222,6 +219,24 @@ constexpr DisplayOps KIT_OPS = {
 };
 
 }  // namespace
+
+void kit_solid_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t) {
+    kit::line(x1, y1, x2, y2);
+}
+
+void kit_solid_chain(const LinePoint* points, int count) {
+    // In pieces through a buffer of the kit's points, each piece starting where the last
+    // ended, so that every line is drawn once and in order.
+    constexpr int PIECE = 128;
+    kit::Point piece[PIECE];
+    for (int from = 0; from + 1 < count; from += PIECE - 1) {
+        const int k = std::min(PIECE, count - from);
+        for (int i = 0; i < k; ++i)
+            piece[i] = kit::Point{static_cast<int16_t>(points[from + i].x),
+                                  static_cast<int16_t>(points[from + i].y)};
+        kit::polyline(piece, k);
+    }
+}
 
 const DisplayOps& kit_display_ops() {
     return KIT_OPS;
