@@ -146,8 +146,9 @@ TEST_F(SectionWindows, AWindowThatMovesOnHoldsWhatAFreshReadWould) {
         SCOPED_TRACE(limit);
         section.window_limit = limit;
         set_up_section_windows();
-        for (int step = 0; step < 400; ++step) {
-            const uint32_t pick = random() % 8;
+        // Seeks now and then, between long walks that move the windows on many times.
+        for (int step = 0; step < 1500; ++step) {
+            const uint32_t pick = random() % 40;
             uint32_t n = 0;
             if (pick == 0) {
                 seek_stream(random() % (SIZE + 3000));
