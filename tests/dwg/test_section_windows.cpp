@@ -159,7 +159,7 @@ TEST_F(SectionWindows, AWindowThatMovesOnHoldsWhatAFreshReadWould) {
                 n = random() % 200;  // a walk through the file, a record at a time
             }
             const uint32_t at = section.position;
-            std::vector<uint8_t> got(n, 0xEE), want(n);
+            std::vector<uint8_t> got(n + 1, 0xEE), want(n + 1, 0xEE);  // never a null buffer
             for (uint32_t i = 0; i < n; ++i) want[i] = at + i < SIZE ? bytes[at + i] : 0;
             read_stream(got.data(), n);
             ASSERT_EQ(got, want) << "reading " << n << " at " << at;
