@@ -1,6 +1,5 @@
 // --info: what the reader made of a drawing, as one JSON object. The entity counts come
-// from a walk of our own over the section windows that follows jumps and steps over every
-// record, drawing nothing and entering no block.
+// from a walk of our own over the section windows (record_count.h).
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include "dwg/section_windows.h"
 #include "dwg/tables.h"
 #include "platform/little_endian.h"
+#include "record_count.h"
 #include "render_tool.h"
 
 namespace virda::tool {
@@ -21,96 +21,6 @@ namespace virda::tool {
 namespace {
 
 constexpr int NAME_OFFSET = 1, NAME_SIZE = 32;
-
-// Counts by type (the 7 bits of a record's type byte): a table, since the walk counts every
-// record of a drawing of millions.
-using TypeCounts = std::array<uint32_t, 128>;
-
-struct WalkCounts {
-    TypeCounts entities{}, erased{};
-    uint32_t records = 0;
-    const char* end = "section_end";
-};
-
-// The same plausibility rules as the drawing walk: a record holds at least its header and
-// ends inside its section (the entity section, else the file).
-bool plausible(uint32_t at, uint16_t length) {
-    if (length < ENTITY_HEADER_SIZE) return false;
-    const uint64_t next = uint64_t(at) + length;
-    if (at < drawing.header.entities_end) return next <= drawing.header.entities_end;
-    return next <= section.file_size;
-}
-
-WalkCounts count_entities() {
-    WalkCounts c;
-    // A walk that does not go round meets each record once.
-    uint64_t budget = section.file_size / ENTITY_HEADER_SIZE + 2;
-    seek_stream(drawing.header.entities_start);
-    const uint32_t entities_end = drawing.header.entities_end;
-    for (;;) {
-        // Most records lie wholly inside the entity window: step over them straight from its
-        // bytes, keeping the globals in registers, and leave the window's edges, jumps and
-        // the records that end the walk to the general step below.
-        if (section.active == &section.entity && section.seek_from == 0) {
-            const SectionWindow& w = section.entity;
-            const uint8_t* data = w.data;
-            const uint32_t lo = w.start, below = section.active_below;
-            // A header of 8 real bytes: reads past the bytes loaded are the general step's.
-            const uint32_t hi = w.end >= ENTITY_HEADER_SIZE ? w.end - ENTITY_HEADER_SIZE : 0;
-            uint32_t at = section.position;
-            uint32_t stepped = 0;  // in a register: a count in memory would chain the steps
-            while (at >= lo && at <= hi && at < below && at < entities_end && budget != 0) {
-                const uint8_t* h = data + (at - lo);
-                const int type = h[0] & ~ENTITY_ERASED;
-                const bool erased = (h[0] & ENTITY_ERASED) != 0;
-                const uint16_t length = le_u16(h + 2);
-                if (!erased && (type == TYPE_JUMP || type == TYPE_END_BLOCK)) break;
-                if (length < ENTITY_HEADER_SIZE || uint64_t(at) + length > entities_end) break;
-                --budget;
-                ++(erased ? c.erased : c.entities)[type];
-                ++stepped;
-                at += length;
-            }
-            c.records += stepped;
-            if (at != section.position) seek_stream(at);
-        }
-        const uint32_t at = section.position;
-        if (at == entities_end) break;
-        if (budget-- == 0) {
-            c.end = "too_long";
-            break;
-        }
-        uint8_t h[ENTITY_HEADER_SIZE];
-        read_stream(h, sizeof h);
-        const int type = h[0] & ~ENTITY_ERASED;
-        const bool erased = (h[0] & ENTITY_ERASED) != 0;
-        const uint16_t length = le_u16(h + 2);
-        if (type == TYPE_JUMP && !erased) {
-            uint32_t target = le_u24(h + 4);
-            if (h[7] & 0x80) target += drawing.header.extras_start;
-            if (uint64_t(target) + ENTITY_HEADER_SIZE > section.file_size) {
-                c.end = "bad_record";
-                break;
-            }
-            ++c.entities[type];
-            ++c.records;
-            seek_stream(target);
-            continue;
-        }
-        if (!plausible(at, length)) {
-            c.end = "bad_record";
-            break;
-        }
-        ++(erased ? c.erased : c.entities)[type];
-        ++c.records;
-        if (type == TYPE_END_BLOCK && !erased) {
-            c.end = "block_end";
-            break;
-        }
-        seek_stream(at + length);
-    }
-    return c;
-}
 
 // ---- JSON ---------------------------------------------------------------------------------
 

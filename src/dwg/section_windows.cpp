@@ -19,20 +19,46 @@ void SectionReader::reset() {
 
 namespace {
 
-// Fills w from pos through the drawing's DOS handle. The rest of the buffer is cleared, so a
+// Reads the file's bytes [from, to) into w's buffer after those it holds from w.start; what
+// came is held (all of it unless the read failed or fell short).
+void read_into(SectionWindow& w, uint32_t from, uint32_t to) {
+    unsigned done = 0;
+    long at = 0;
+    if (dos::lseek(drawing.drawing_handle, static_cast<long>(from), 0, &at) == dos::OK)
+        dos::read(drawing.drawing_handle, w.data + (from - w.start), to - from, &done);
+    if (done > to - from) done = to - from;
+    w.held_to = from + done;
+}
+
+// Fills w from pos through the drawing's DOS handle. The rest of the window is cleared, so a
 // read past the end of the file finds zeros instead of an older window's bytes; only the
-// rest, since a full window is the rule.
+// rest, since a full window is the rule. No more is asked for than the file holds: a short
+// read would cost a second call to learn that the file ends there.
 void load_window(SectionWindow& w, uint32_t pos) {
+    const uint32_t held_from = w.start, held_to = w.held_to;
     w.start = pos;
     w.end = pos;
     w.offset = 0;
+    w.held_to = pos;
     ++section.loads;
     if (!w.data || w.capacity == 0) return;
-    long at = 0;
-    unsigned done = 0;
-    if (dos::lseek(drawing.drawing_handle, static_cast<long>(pos), 0, &at) == dos::OK)
-        dos::read(drawing.drawing_handle, w.data, w.capacity, &done);
-    if (done > w.capacity) done = w.capacity;
+    const uint32_t left = pos < section.file_size ? section.file_size - pos : 0;
+    const uint32_t want = pos + (left < w.capacity ? left : w.capacity);
+    if (held_from <= pos && pos < held_to) {
+        // Moving on: keep the bytes held from pos on, and read on from where they end to the
+        // end of a page (not past the buffer or the file).
+        std::memmove(w.data, w.data + (pos - held_from), held_to - pos);
+        w.held_to = held_to;
+        if (held_to < want) {
+            uint32_t to = want + (SECTION_PAGE - want % SECTION_PAGE) % SECTION_PAGE;
+            if (to - pos > w.capacity + SECTION_PAGE) to = pos + w.capacity + SECTION_PAGE;
+            if (to > section.file_size) to = section.file_size;
+            read_into(w, held_to, to);
+        }
+    } else if (want > pos) {
+        read_into(w, pos, want);
+    }
+    const uint32_t done = (w.held_to < want ? w.held_to : want) - pos;
     std::memset(w.data + done, 0, w.capacity - done);
     w.end = pos + done;
 }
@@ -83,10 +109,10 @@ void set_up_section_windows() {
     section.file_size = size > 0xFFFFFFFFL ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
 
     section.entity.capacity = e;
-    if (e) section.entity.data = allocate_window(e);
+    if (e) section.entity.data = allocate_window(e + SECTION_PAGE);
     for (SectionWindow& w : section.block) {
         w.capacity = s;
-        w.data = allocate_window(s);
+        w.data = allocate_window(s + SECTION_PAGE);
     }
     section.loads = 0;
     load_window(section.entity, h.entities_start);

@@ -13,12 +13,20 @@ namespace virda {
 
 inline constexpr uint32_t SECTION_WINDOW_MAX = 8192;
 
+// The host reads a file a page at a time: a read of 8 KB that starts inside a page touches
+// three of them, one that starts on a page boundary two.
+inline constexpr uint32_t SECTION_PAGE = 4096;
+
 struct SectionWindow {
     uint8_t* data = nullptr;
     uint32_t capacity = 0;  // E for the entity window, S for the block windows
     uint32_t start = 0;     // file offset of data[0]
     uint32_t end = 0;       // file offset just past the bytes read into it
     uint32_t offset = 0;    // read offset within data
+    // data is a buffer one page longer than the window, which holds the file's bytes
+    // [start, held_to): a window that moves on keeps those it has and reads on to the end of
+    // a page, so that a walk through the file reads it in whole pages, each once.
+    uint32_t held_to = 0;
 };
 
 struct SectionReader {

@@ -29,6 +29,8 @@ Handle* handle_record(int handle) {
 
 namespace {
 
+constexpr long MAX_KEPT_POSITION = 0x7FFFFFFF;
+
 int lock_for_share(int fd, int share) {
     int op;
     switch (share) {
@@ -158,13 +160,21 @@ int read(int handle, void* buffer, unsigned count, unsigned* done) {
     if (h->access == ACCESS_WRITE) return ERR_ACCESS_DENIED;
     if (fault_hit(Fault::read)) return ERR_ACCESS_DENIED;
     unsigned total = 0;
+    int err = OK;
     while (total < count) {
-        ssize_t n = ::read(h->fd, static_cast<char*>(buffer) + total, count - total);
+        ssize_t n = ::pread(h->fd, static_cast<char*>(buffer) + total, count - total,
+                            off_t(h->position) + off_t(total));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return ERR_ACCESS_DENIED;
+        if (n < 0) {
+            err = ERR_ACCESS_DENIED;
+            break;
+        }
         if (n == 0) break;
         total += unsigned(n);
     }
+    // As a host read would, the bytes that came before a failure move the position too.
+    h->position += long(total);
+    if (err) return err;
     if (done) *done = total;
     return OK;
 }
@@ -176,23 +186,27 @@ int write(int handle, const void* buffer, unsigned count, unsigned* done) {
     if (h->access == ACCESS_READ) return ERR_ACCESS_DENIED;
     if (count == 0) {
         // As on DOS, writing nothing cuts the file at the current position.
-        off_t at = ::lseek(h->fd, 0, SEEK_CUR);
-        return (at >= 0 && ::ftruncate(h->fd, at) == 0) ? OK : ERR_ACCESS_DENIED;
+        return ::ftruncate(h->fd, off_t(h->position)) == 0 ? OK : ERR_ACCESS_DENIED;
     }
     long& room = state().faults.write_room;
     if (room >= 0 && count > unsigned(room)) count = unsigned(room);
     unsigned total = 0;
     count = unsigned(take_write_room(count));  // a test's full disk: fewer bytes written
+    int err = OK;
     while (total < count) {
-        ssize_t n = ::write(h->fd, static_cast<const char*>(buffer) + total, count - total);
+        ssize_t n = ::pwrite(h->fd, static_cast<const char*>(buffer) + total, count - total,
+                             off_t(h->position) + off_t(total));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             // A full disk is no error on DOS: the caller sees fewer bytes written.
             if (errno == ENOSPC || errno == EFBIG || total > 0) break;
-            return ERR_ACCESS_DENIED;
+            err = ERR_ACCESS_DENIED;
+            break;
         }
         total += unsigned(n);
     }
+    if (err) return err;
+    h->position += long(total);
     if (room >= 0) room -= long(total);
     if (done) *done = total;
     return OK;
@@ -201,11 +215,22 @@ int write(int handle, const void* buffer, unsigned count, unsigned* done) {
 int lseek(int handle, long offset, int whence, long* position) {
     Handle* h = handle_record(handle);
     if (!h) return ERR_INVALID_HANDLE;
-    int how = whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : whence == 2 ? SEEK_END : -1;
-    if (how < 0) return ERR_FUNCTION;
-    off_t at = ::lseek(h->fd, off_t(offset), how);
-    if (at < 0) return ERR_FUNCTION;
-    if (position) *position = long(at);
+    if (whence < 0 || whence > 2) return ERR_FUNCTION;
+    long at = 0;
+    if (whence == 2) {
+        // Only the host knows where the file ends now.
+        off_t end = ::lseek(h->fd, off_t(offset), SEEK_END);
+        if (end < 0) return ERR_FUNCTION;
+        at = long(end);
+    } else {
+        const long from = whence == 1 ? h->position : 0;
+        if (__builtin_add_overflow(from, offset, &at) || at < 0) return ERR_FUNCTION;
+        // Every file system takes a place below 2 GiB; past it, the host says whether this
+        // one does.
+        if (at > MAX_KEPT_POSITION && ::lseek(h->fd, off_t(at), SEEK_SET) < 0) return ERR_FUNCTION;
+    }
+    h->position = at;
+    if (position) *position = at;
     return OK;
 }
 

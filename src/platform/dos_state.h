@@ -29,7 +29,11 @@ struct Drive {
 struct Handle {
     bool used = false;
     int fd = -1;
-    int access = 0;         // ACCESS_*
+    int access = 0;  // ACCESS_*
+    // The DOS file position, kept here: a seek only records it and reads and writes go to
+    // it (pread, pwrite), so a seek costs no host call. The host descriptor's own offset
+    // is never used.
+    long position = 0;
     bool time_set = false;  // a date/time given by set_file_time, kept at close
     uint16_t date = 0, time = 0;
 };

@@ -94,8 +94,11 @@ bool ensure(Stream* s, size_t want) {
     s->base += long(s->pos);
     s->len -= s->pos;
     s->pos = 0;
+    // Others may have moved the handle while the stream read from its buffer (the drawing's
+    // section reader shares it): go on from where the buffer ends. Free when it is there.
     unsigned done = 0;
-    if (dos::read(s->handle, s->buf + s->len, unsigned(sizeof s->buf - s->len), &done) != OK)
+    if (handle_position(s, s->base + long(s->len), 0) < 0 ||
+        dos::read(s->handle, s->buf + s->len, unsigned(sizeof s->buf - s->len), &done) != OK)
         s->error = true;
     s->len += done;
     return s->len >= want;
@@ -234,6 +237,20 @@ int fseek(Stream* s, long offset, int whence) {
         if (target < 0) return -1;
         target += offset;
         whence = 0;
+    } else if (whence == 2 && s->dir == Stream::READING) {
+        // Reading leaves nothing to write first: the end is the file's now, and the buffer
+        // may hold it.
+        const long end = handle_position(s, 0, 2);
+        if (end < 0) return -1;
+        target = end + offset;
+        whence = 0;
+    }
+    // A place the buffer holds is read from it: the bytes there are the file's.
+    if (s->dir == Stream::READING && whence == 0 && target >= s->base &&
+        target <= s->base + long(s->len)) {
+        s->pos = size_t(target - s->base);
+        s->eof = false;
+        return 0;
     }
     if (!settle(s)) return -1;
     s->eof = false;

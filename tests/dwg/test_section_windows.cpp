@@ -3,7 +3,9 @@
 // its two block windows, and never hand out bytes from outside its buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "test_entity_walk_fixture.h"
 
@@ -117,6 +119,57 @@ TEST_F(SectionWindows, EmptyEntitySectionReadsZeros) {
     EXPECT_EQ(section.position, ENTITIES_START + 8);
     seek_stream(1500);
     expect_read(16);
+}
+
+// A window that moves on keeps the bytes it holds and reads only the rest: whatever the
+// order of seeks and reads, each window must hold just what a fresh read at its start would
+// give (the file's bytes, zeros past its end), and reads must give the file's bytes.
+TEST_F(SectionWindows, AWindowThatMovesOnHoldsWhatAFreshReadWould) {
+    constexpr uint32_t SIZE = 50001;  // a dozen pages and a bit
+    std::vector<uint8_t> bytes(SIZE);
+    for (uint32_t i = 0; i < SIZE; ++i) bytes[i] = byte_at(i);
+    write(c + "/BIG.BIN", bytes);
+    dos::close(handle);
+    ASSERT_EQ(dos::open("C:\\BIG.BIN", dos::ACCESS_READ | dos::SHARE_DENY_NONE, &handle), dos::OK);
+    drawing.drawing_handle = handle;
+    drawing.header.entities_start = 1234;
+    drawing.header.entities_end = drawing.header.blocks_start = 30001;
+    const auto expect_fresh = [&](const SectionWindow& w, const char* which) {
+        ASSERT_EQ(w.end, std::min(w.start + w.capacity, std::max(w.start, SIZE))) << which;
+        for (uint32_t i = 0; i < w.capacity; ++i) {
+            const uint32_t at = w.start + i;
+            ASSERT_EQ(w.data[i], at < SIZE ? bytes[at] : 0) << which << " at " << at;
+        }
+    };
+    std::mt19937 random(19);
+    for (const uint32_t limit : {64u, 1000u, 4096u, 5000u, 8192u}) {
+        SCOPED_TRACE(limit);
+        section.window_limit = limit;
+        set_up_section_windows();
+        // Seeks now and then, between long walks that move the windows on many times.
+        for (int step = 0; step < 1500; ++step) {
+            const uint32_t pick = random() % 40;
+            uint32_t n = 0;
+            if (pick == 0) {
+                seek_stream(random() % (SIZE + 3000));
+                n = random() % 40;
+            } else if (pick == 1) {
+                n = random() % (2 * limit);  // across windows
+            } else {
+                n = random() % 200;  // a walk through the file, a record at a time
+            }
+            const uint32_t at = section.position;
+            std::vector<uint8_t> got(n + 1, 0xEE), want(n + 1, 0xEE);  // never a null buffer
+            for (uint32_t i = 0; i < n; ++i) want[i] = at + i < SIZE ? bytes[at + i] : 0;
+            read_stream(got.data(), n);
+            ASSERT_EQ(got, want) << "reading " << n << " at " << at;
+            expect_fresh(section.entity, "entity window");
+            expect_fresh(section.block[0], "window A");
+            expect_fresh(section.block[1], "window B");
+            if (section.position >= SIZE + 2000) seek_stream(random() % SIZE);
+        }
+        section.reset();
+    }
 }
 
 TEST_F(SectionWindows, ExtrusionIsTheNextThreeDoubles) {
