@@ -128,16 +128,20 @@ void pointer_clamp(int16_t& x, int16_t& y) {
     }
 }
 
+bool pointer_is_mouse() {
+    const uint8_t kind = config_state.device.pointer_kind;
+    return kind != POINTER_DIGITIZER && kind != POINTER_TABLET_COM1 && kind != POINTER_TABLET_COM2;
+}
+
 void pointer_idle() {
-    if (config_state.device.pointer_kind != POINTER_MOUSE &&
-        now_ms() - pointer_state.device_active_ms < POINTER_DEVICE_BUSY_MS)
+    if (!pointer_is_mouse() && now_ms() - pointer_state.device_active_ms < POINTER_DEVICE_BUSY_MS)
         bios::idle_for(POINTER_DEVICE_IDLE_MS);
     else
         bios::idle();
 }
 
 void wait_pointer_released() {
-    if (config_state.device.pointer_kind != POINTER_MOUSE) return;
+    if (!pointer_is_mouse()) return;
     for (;;) {
         int16_t buttons = 0;
         display_ops.read_mouse(nullptr, nullptr, &buttons);
@@ -286,12 +290,12 @@ void tablet_poll(int16_t& x, int16_t& y, int16_t& event, bool clamp) {
 
 void wait_key_or_pointer(uint16_t& key, bool at_file_level) {
     using namespace bios::key_codes;
-    const uint8_t kind = config_state.device.pointer_kind;
+    const bool mouse = pointer_is_mouse();
     key = 0;
     int16_t x = 0, y = 0, event = 0;
     const bool rows_downward = pointer_state.rows_downward;
     pointer_state.rows_downward = false;
-    if (kind == POINTER_MOUSE) {
+    if (mouse) {
         display_ops.limit_mouse(-32767, -32767, 32767, 32767);
         display_ops.move_pointer(0, 0);
         display_ops.scale_mouse(1, 1);
@@ -310,7 +314,7 @@ void wait_key_or_pointer(uint16_t& key, bool at_file_level) {
             break;
         }
         event = EVENT_NONE;
-        if (kind == POINTER_MOUSE) {
+        if (mouse) {
             display_ops.read_mouse(&x, &y, &event);
             if (event > 0) {
                 if (bios::key_waiting())
@@ -343,7 +347,7 @@ void wait_key_or_pointer(uint16_t& key, bool at_file_level) {
         }
         pointer_idle();
     }
-    if (kind == POINTER_MOUSE)
+    if (mouse)
         display_ops.scale_mouse(24, 16);
     else
         pointer_set_divisors(10, 10);

@@ -54,6 +54,10 @@ void reset_pointer_state();
 // mouse the kit's position is taken over and the event is its button state; a poll that
 // finds neither motion nor a button is EVENT_NONE, so waiting loops can idle.
 void pointer_poll(int16_t& x, int16_t& y, int16_t& event, bool clamp);
+// Whether the mouse serves the configured pointer: every kind but the digitizer and the
+// tablets (a damaged configuration's unknown kind is started and polled as the mouse, so it
+// is waited on as the mouse too).
+bool pointer_is_mouse();
 void pointer_set_divisors(uint16_t dx, uint16_t dy);
 // Keeps a position in the screen area; it may stand 2 units beyond the area's top edge,
 // where the viewer's menu bar is.

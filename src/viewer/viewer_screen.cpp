@@ -76,7 +76,7 @@ void lay_out_adi_screen() {
     display_ops.limit_mouse(1, 1, static_cast<int16_t>(w - 1),
                             static_cast<int16_t>(adi_screen_row(0) - 1));
     // A digitizer or tablet crosses the driver's screen in about a fifth of its range.
-    if (config_state.device.pointer_kind != POINTER_MOUSE) {
+    if (!pointer_is_mouse()) {
         const int d = w > 0 ? 32766 / w / 5 : 1;
         pointer_set_divisors(static_cast<uint16_t>(d > 1 ? d : 1),
                              static_cast<uint16_t>(d > 1 ? d : 1));
@@ -162,7 +162,7 @@ void set_pointer_area() {
         static_cast<int16_t>(port.origin_x + v.drawing_area.left), row_a < row_b ? row_a : row_b,
         static_cast<int16_t>(port.origin_x + v.drawing_area.right), row_a < row_b ? row_b : row_a};
     pointer_state.rows_downward = true;
-    if (config_state.device.pointer_kind != POINTER_MOUSE) {
+    if (!pointer_is_mouse()) {
         int16_t x = 0, y = 0, event = EVENT_NONE;
         pointer_poll(x, y, event, false);
     }

@@ -229,14 +229,19 @@ TEST(PointerE2E, TheEmulatedDigitizerFromAScriptOfReports) {
 }
 
 TEST(PointerE2E, TheMouseMovesTheFileCursorAndIsCentredAgain) {
-    Devices m(0);
-    // 16 units down: one line; after it the mouse is at the centre again, so the same move
-    // once more is one more line.
-    const RunResult r =
-        m.run("Enter Mouse(0,16) Wait(100) Shot(one) Mouse(0,16) Wait(100) Shot(two) Enter X", {});
-    expect_clean_end(r);
-    EXPECT_EQ(m.cursor_row("one"), 2);
-    EXPECT_EQ(m.cursor_row("two"), 3);
+    // A pointer kind no menu writes (a damaged configuration) is served by the mouse, and
+    // waited on as the mouse: it once ran the cursor down without ever reading a key.
+    for (const uint8_t kind : {0x00, 0x7E, 0xFF}) {
+        SCOPED_TRACE(int(kind));
+        Devices m(kind);
+        // 16 units down: one line; after it the mouse is at the centre again, so the same
+        // move once more is one more line.
+        const RunResult r = m.run(
+            "Enter Mouse(0,16) Wait(100) Shot(one) Mouse(0,16) Wait(100) Shot(two) Enter X", {});
+        expect_clean_end(r);
+        EXPECT_EQ(m.cursor_row("one"), 2);
+        EXPECT_EQ(m.cursor_row("two"), 3);
+    }
 }
 
 TEST(PointerE2E, TheMenusPointerChoicesAreStartedAtTheNextStart) {
