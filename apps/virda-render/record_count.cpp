@@ -2,6 +2,7 @@
 
 #include "dwg/drawing.h"
 #include "dwg/entity_types.h"
+#include "dwg/record_bounds.h"
 #include "dwg/section_windows.h"
 #include "platform/little_endian.h"
 
@@ -15,15 +16,6 @@ constexpr std::array<bool, 256> STOPS_STEPPING = [] {
     t[TYPE_JUMP] = t[TYPE_END_BLOCK] = true;
     return t;
 }();
-
-// The same plausibility rules as the drawing walk: a record holds at least its header and
-// ends inside its section (the entity section, else the file).
-bool plausible(uint32_t at, uint16_t length) {
-    if (length < ENTITY_HEADER_SIZE) return false;
-    const uint64_t next = uint64_t(at) + length;
-    if (at < drawing.header.entities_end) return next <= drawing.header.entities_end;
-    return next <= section.file_size;
-}
 
 struct StepResult {
     uint32_t offset;   // in the window, of the first record not stepped over
@@ -108,7 +100,7 @@ WalkCounts count_entities(bool step_runs) {
             seek_stream(target);
             continue;
         }
-        if (!plausible(at, length)) {
+        if (!record_plausible(at, length)) {
             c.end = "bad_record";
             break;
         }

@@ -11,6 +11,7 @@
 #include "dwg/entity_draw.h"
 #include "dwg/entity_types.h"
 #include "dwg/polylines.h"
+#include "dwg/record_bounds.h"
 #include "dwg/section_windows.h"
 #include "dwg/tables.h"
 #include "geometry/inserts.h"
@@ -65,16 +66,6 @@ uint16_t read_entity_linetype() {
 bool needs_visible_layer(uint8_t type) {
     return (type >= TYPE_LINE && type <= TYPE_SHAPE) || (type >= TYPE_TEXT && type <= TYPE_SOLID) ||
            type == TYPE_LINE_3D || type == TYPE_FACE_3D;
-}
-
-// A record can be an entity when it holds at least its header and ends inside its section:
-// at or before entities_end when it starts in the entity section, inside the file otherwise
-// (block definitions and the extras).
-bool plausible(uint32_t at, uint16_t length) {
-    if (length < ENTITY_HEADER_SIZE) return false;
-    const uint64_t next = uint64_t(at) + length;
-    if (at < drawing.header.entities_end) return next <= drawing.header.entities_end;
-    return next <= section.file_size;
 }
 
 // One entity's decoding: the fields of its header the body rules look at.
@@ -301,7 +292,7 @@ int draw_entities(uint32_t start, InBlock in_block, uint16_t inherited_layer,
             }
             continue;
         }
-        if (!plausible(at, length)) {
+        if (!record_plausible(at, length)) {
             end = WALK_BAD_RECORD;
             break;
         }
