@@ -3,6 +3,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <csetjmp>
@@ -43,8 +44,10 @@ void compose_screen(IndexedImage* out) {
     const kit::Screen& s = kit::screen();
     out->width = s.width;
     out->height = s.height;
-    out->pixels = s.pixels;
-    out->pixels.resize(size_t(s.width) * s.height, 0);
+    out->pixels.assign(size_t(s.width) * s.height, 0);
+    for (int y = 0; y < s.height && s.at(0, y) + size_t(s.width) <= s.pixels.size(); ++y)
+        std::copy_n(s.pixels.begin() + std::ptrdiff_t(s.at(0, y)), s.width,
+                    out->pixels.begin() + std::ptrdiff_t(size_t(y) * s.width));
 }
 
 namespace {
@@ -74,9 +77,9 @@ void png_warning_ignored(png_structp, png_const_charp) {}
 
 namespace {
 
-// The PNG of write_indexes_png (width x height indexes at pixels) into f; false when libpng
-// gave up (its message on stderr).
-bool write_png_stream(std::FILE* f, int width, int height, const uint8_t* pixels) {
+// The PNG of write_indexes_png (width x height indexes at pixels, a row every stride bytes)
+// into f; false when libpng gave up (its message on stderr).
+bool write_png_stream(std::FILE* f, int width, int height, const uint8_t* pixels, size_t stride) {
     struct {
         int width, height;
         const uint8_t* pixels;
@@ -120,7 +123,7 @@ bool write_png_stream(std::FILE* f, int width, int height, const uint8_t* pixels
     png_write_info(png, info);
     const size_t pairs = size_t(image.width) / 2;
     for (int y = 0; y < image.height; ++y) {
-        const uint8_t* p = image.pixels + size_t(y) * image.width;
+        const uint8_t* p = image.pixels + size_t(y) * stride;
         size_t i = 0;
         if constexpr (std::endian::native == std::endian::little) {
             // Eight pixels at a time in one word: each pair's two low nibbles meet in one
@@ -145,15 +148,17 @@ bool write_png_stream(std::FILE* f, int width, int height, const uint8_t* pixels
     return true;
 }
 
-// The rows of width x height indexes at pixels (count of them), written as write_png says.
+// The rows of width x height indexes at pixels (count of them), a row every stride bytes,
+// written as write_png says.
 int write_indexes_png(const std::string& path, int width, int height, const uint8_t* pixels,
-                      size_t count) {
-    if (width <= 0 || height <= 0 || count < size_t(width) * height) {
+                      size_t count, size_t stride) {
+    if (width <= 0 || height <= 0 || stride < size_t(width) ||
+        count < stride * (height - 1) + size_t(width)) {
         std::fprintf(stderr, "%s: no image to write\n", path.c_str());
         return 0;
     }
     return report_write(path, platform::write_output_file(path, [&](std::FILE* f) {
-                            return write_png_stream(f, width, height, pixels);
+                            return write_png_stream(f, width, height, pixels, stride);
                         }));
 }
 
@@ -161,16 +166,17 @@ int write_indexes_png(const std::string& path, int width, int height, const uint
 
 int write_png(const std::string& path, const IndexedImage& image) {
     return write_indexes_png(path, image.width, image.height, image.pixels.data(),
-                             image.pixels.size());
+                             image.pixels.size(), size_t(image.width));
 }
 
 int write_screen_png(const std::string& path) {
     // The framebuffer is written where it lies: a copy of a 640x480 screen was a few
     // per cent of a small render.
     const kit::Screen& s = kit::screen();
-    if (bios::video_mode() != bios::VideoMode::text &&
-        s.pixels.size() >= size_t(s.width) * s.height)
-        return write_indexes_png(path, s.width, s.height, s.pixels.data(), s.pixels.size());
+    if (bios::video_mode() != bios::VideoMode::text && s.width > 0 &&
+        s.pixels.size() >= size_t(s.pitch) * s.height)
+        return write_indexes_png(path, s.width, s.height, s.pixels.data(), s.pixels.size(),
+                                 size_t(s.pitch));
     IndexedImage image;
     compose_screen(&image);
     return write_png(path, image);

@@ -49,11 +49,18 @@ void set_display(int mode);
 void clear_text_screen();
 
 // The framebuffer the hosts show: palette indexes 0-15, row-major (in 1-bit modes a set
-// pixel is 15).
+// pixel is 15), a row every pitch bytes. The pitch is the width, but 64 more for a width of
+// a multiple of 1024: at such a stride every row of a steep line falls in the same four
+// first-level cache sets, and its pixels took twice as long to set. The bytes past a row's
+// width stay 0.
 struct Screen {
-    int width = 640, height = 480;
+    int width = 640, height = 480, pitch = 640;
     std::vector<uint8_t> pixels;
+    size_t at(int x, int y) const {
+        return static_cast<size_t>(y) * pitch + static_cast<size_t>(x);
+    }
 };
+int screen_pitch(int width);
 const Screen& screen();
 // The standard 16-colour palette as 0xRRGGBB.
 extern const uint32_t PALETTE[16];

@@ -42,8 +42,7 @@ void apply(uint8_t& p, uint8_t value, int op) {
 
 uint8_t& pixel_at(int x, int y) {
     Screen& sc = state().screen;
-    return sc
-        .pixels[static_cast<size_t>(y) * static_cast<size_t>(sc.width) + static_cast<size_t>(x)];
+    return sc.pixels[sc.at(x, y)];
 }
 
 bool inside(const Clip& c, int x, int y) {
@@ -262,7 +261,7 @@ Pen pen_of(const Port* p) {
                p->origin_x,
                p->origin_y,
                sc.pixels.data(),
-               static_cast<ptrdiff_t>(sc.width)};
+               static_cast<ptrdiff_t>(sc.pitch)};
 }
 
 // The usual case (the program clips its lines first): the whole line lies inside, so it goes

@@ -58,8 +58,7 @@ void save_image(const Rect* r, void* buffer) {
         for (int col = 0; col < a.width; ++col) {
             const int x = a.left + col;
             if (x < 0 || x >= sc.width) continue;
-            const uint8_t p = sc.pixels[static_cast<size_t>(y) * static_cast<size_t>(sc.width) +
-                                        static_cast<size_t>(x)];
+            const uint8_t p = sc.pixels[sc.at(x, y)];
             const int shift = 8 - bpp * (col % per_byte + 1);
             data[row * stride + col / per_byte] |=
                 static_cast<uint8_t>(stored_bits(p, bpp) << shift);
@@ -89,8 +88,7 @@ void restore_image(const Rect* r, const void* buffer) {
             int v = (data[row * stride + col / per_byte] >> shift) & ((1 << bpp) - 1);
             if (bpp == 1) v = v ? 15 : 0;
             if (one_bit_now) v = v ? 15 : 0;
-            sc.pixels[static_cast<size_t>(y) * static_cast<size_t>(sc.width) +
-                      static_cast<size_t>(x)] = static_cast<uint8_t>(v);
+            sc.pixels[sc.at(x, y)] = static_cast<uint8_t>(v);
         }
     }
     note_drawing();

@@ -25,7 +25,8 @@ void apply_mode(const Mode& m) {
     s.mode = &m;
     s.screen.width = m.width;
     s.screen.height = m.height;
-    s.screen.pixels.assign(static_cast<size_t>(m.width) * static_cast<size_t>(m.height), 0);
+    s.screen.pitch = screen_pitch(m.width);
+    s.screen.pixels.assign(static_cast<size_t>(s.screen.pitch) * static_cast<size_t>(m.height), 0);
     init_port(&s.default_port);
 }
 
@@ -50,6 +51,7 @@ KitState& make_state() {
         } else {
             k.screen.width = 0;
             k.screen.height = 0;
+            k.screen.pitch = 0;
         }
         return k;
     }();
@@ -77,6 +79,7 @@ void init_mode_without_screen(int negated_display_id) {
     s.mode = &mode_for_display(-negated_display_id);
     s.screen.width = 0;
     s.screen.height = 0;
+    s.screen.pitch = 0;
     std::vector<uint8_t>().swap(s.screen.pixels);
     init_port(&s.default_port);
     reset_mouse();
@@ -100,6 +103,10 @@ void set_display(int mode) {
 
 void clear_text_screen() {
     bios::scroll_up(0, 0x07, 0, 0, bios::TEXT_ROWS - 1, bios::TEXT_COLUMNS - 1);
+}
+
+int screen_pitch(int width) {
+    return width > 0 && width % 1024 == 0 ? width + 64 : width;
 }
 
 const Screen& screen() {

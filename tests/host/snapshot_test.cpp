@@ -122,6 +122,39 @@ TEST(Snapshot, TextCellsRenderWithForegroundAndBackground) {
     EXPECT_EQ(fg + bg, 128);
 }
 
+// Rows of a screen 1024 pixels wide lie further apart than its width: the picture written,
+// and the one the window host is given, must be the screen's rows all the same.
+TEST(Snapshot, TheScreenOfEveryModeIsWrittenRowByRow) {
+    const std::string path = temp_dir() + "/screen.png";
+    for (int id : {4, 6, 8}) {
+        bios::reset();
+        kit::reset();
+        kit::init_graphics(-id);
+        kit::set_display(256);
+        const kit::Screen& s = kit::screen();
+        for (int k = 0; k < 40; ++k) {
+            kit::pen_color(1 + k % 15);
+            kit::move_to(int16_t(k * 37 % s.width), 0);
+            kit::line_to(int16_t(s.width - 1 - k * 53 % s.width), int16_t(s.height - 1));
+        }
+        std::vector<uint8_t> rows;
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) rows.push_back(s.pixels[s.at(x, y)]);
+        for (int y = 0; y < s.height; ++y)  // what lies past a row's width is never drawn on
+            for (int x = s.width; x < s.pitch; ++x) ASSERT_EQ(s.pixels[s.at(x, y)], 0) << id;
+        ASSERT_EQ(write_screen_png(path), 1) << id;
+        IndexedImage back;
+        ASSERT_EQ(read_png(path, &back), 1) << id;
+        EXPECT_EQ(back.width, s.width) << id;
+        EXPECT_EQ(back.pixels, rows) << id;
+        IndexedImage composed;
+        compose_screen(&composed);
+        EXPECT_EQ(composed.pixels, rows) << id;
+    }
+    kit::reset();
+    bios::reset();
+}
+
 TEST(Snapshot, WritesPngAndTextInTextMode) {
     bios::reset();
     std::string dir = temp_dir();

@@ -31,7 +31,8 @@ TEST_F(Kit, ModesByDisplayId) {
         EXPECT_EQ(r.right, c.width - 1);
         EXPECT_EQ(r.bottom, c.height - 1);
         EXPECT_EQ(kit::colour_mask(), c.mask);
-        EXPECT_EQ(kit::screen().pixels.size(), size_t(c.width) * c.height);
+        EXPECT_GE(kit::screen().pitch, c.width);
+        EXPECT_EQ(kit::screen().pixels.size(), size_t(kit::screen().pitch) * c.height);
         int x = 0, y = 0;
         kit::device_resolution(&x, &y);
         EXPECT_NEAR(double(x) / y + 0.135135, c.aspect, 0.01);  // the viewer's pixel aspect

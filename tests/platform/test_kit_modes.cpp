@@ -46,7 +46,7 @@ TEST_F(KitModes, AModeWithoutItsScreenHasTheModesFactsAndDrawsNothing) {
         kit::init_graphics(-id);
         const kit::Mode& mode = kit::mode_for_display(id);
         EXPECT_EQ(kit::screen().width, mode.width);
-        ASSERT_EQ(kit::screen().pixels.size(), size_t(mode.width) * mode.height);
+        ASSERT_EQ(kit::screen().pixels.size(), size_t(kit::screen().pitch) * mode.height);
         EXPECT_EQ(count_set(), 0);
     }
 }

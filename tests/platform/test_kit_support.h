@@ -26,7 +26,15 @@ class KitTest : public ::testing::Test {
     }
     static int at(int x, int y) { return test::screen_pixel(x, y); }
     static int count_set() { return test::lit_pixel_count(); }
-    static std::vector<uint8_t> pixels() { return kit::screen().pixels; }
+    // The screen's rows one after the other, width pixels each.
+    static std::vector<uint8_t> pixels() {
+        const kit::Screen& s = kit::screen();
+        std::vector<uint8_t> rows;
+        for (int y = 0; y < s.height; ++y)
+            rows.insert(rows.end(), s.pixels.begin() + std::ptrdiff_t(s.at(0, y)),
+                        s.pixels.begin() + std::ptrdiff_t(s.at(s.width, y)));
+        return rows;
+    }
     // A pattern of every colour, so that exclusive-or and inversion show on each index.
     static void fill_pattern() {
         for (int y = 0; y < 60; ++y)

@@ -10,7 +10,7 @@ namespace virda::test {
 // The colour index at screen (x, y).
 inline int screen_pixel(int x, int y) {
     const kit::Screen& s = kit::screen();
-    return s.pixels[static_cast<size_t>(y) * static_cast<size_t>(s.width) + static_cast<size_t>(x)];
+    return s.pixels[s.at(x, y)];
 }
 
 // The pixels of any colour but 0.

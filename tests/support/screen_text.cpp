@@ -36,7 +36,7 @@ std::vector<Ink> reference(const TextSearch& s, const std::string& text) {
     const kit::Screen& screen = kit::screen();
     for (int y = 0; y < 2 * BASELINE; ++y)
         for (int x = 0; x < screen.width; ++x) {
-            const uint8_t c = screen.pixels[static_cast<size_t>(y) * screen.width + x];
+            const uint8_t c = screen.pixels[screen.at(x, y)];
             if (c != untouched && (!s.ink_only || c == s.ink)) out.push_back({x, y - BASELINE, c});
         }
     kit::reset();

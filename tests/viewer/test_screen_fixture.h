@@ -56,7 +56,7 @@ class ScreenMachine : public ShellMachine {
     static int at(int x, int y) { return screen_pixel(x, y); }
     static std::vector<uint8_t> pixels() { return kit::screen().pixels; }
     static int pixel_in(const std::vector<uint8_t>& frame, int x, int y) {
-        return frame[static_cast<size_t>(y) * kit::screen().width + x];
+        return frame[kit::screen().at(x, y)];
     }
 };
 
