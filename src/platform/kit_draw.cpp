@@ -217,10 +217,10 @@ static void shallow_runs(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n, 
     const auto offset = [reciprocal, across](uint64_t at) {
         return static_cast<ptrdiff_t>(divided(at, reciprocal)) * across;
     };
-    // A line that steps a row at every pixel on a screen 1024 bytes wide puts each store in
-    // one of a few cache sets, and the stores queue there (three times slower). Each pixel
-    // lies at its own i, so the pixels can be set in any order: a steep line is visited in
-    // ROW_PASSES interleaved passes, the same pixels each set once.
+    // A line that steps a row at every pixel puts each store in a row of its own, and the
+    // stores queue on the few cache sets those rows share (three times slower at 1024 bytes a
+    // row, before the screen's pitch). Each pixel lies at its own i, so the pixels can be set
+    // in any order: a steep line is visited in ROW_PASSES interleaved passes, each set once.
     const int passes = (along == 1 || along == -1 || n < 4 * ROW_PASSES) ? 1 : ROW_PASSES;
     const ptrdiff_t pass_along = along * passes;
     const uint64_t pass_step = step * static_cast<uint64_t>(passes);
