@@ -169,9 +169,7 @@ bool draw_curved(PolylineState& p, uint16_t colour, InBlock in_block) {
         std::swap(s0.start_width, s0.end_width);
     }
     double centre_cos, centre_sin;
-    last_centre.of(
-        centre_direction, centre_cos, centre_sin, [](double v) { return std::cos(v); },
-        [](double v) { return std::sin(v); });
+    last_centre.of(centre_direction, centre_cos, centre_sin);
     double cx = s0.x + r * centre_cos;
     double cy = s0.y + r * centre_sin;
     const int16_t c16 = static_cast<int16_t>(colour);

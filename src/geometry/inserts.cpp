@@ -43,9 +43,7 @@ void push_insert(double x, double y, double z, double sx, double sy, double sz, 
     if (angle != 0.0) {
         // Copies of a block mostly come at a few rotations.
         static LastCosSin last;
-        last.of(
-            angle, f->cos_angle, f->sin_angle, [](double a) { return std::cos(a); },
-            [](double a) { return std::sin(a); });
+        last.of(angle, f->cos_angle, f->sin_angle);
         f->rotated = 1;
     }
     f->active = f->scaled || f->rotated;

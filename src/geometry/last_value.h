@@ -3,6 +3,7 @@
 // values (the copies of one block, a grid of equal shapes), and the same argument, bit for bit,
 // gives the same result: a repeat costs a comparison instead of the library call.
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace virda {
@@ -30,13 +31,12 @@ class LastValue {
 // a handful of rotations. Each angle has one place, chosen from its bits.
 class LastCosSin {
   public:
-    template <class C, class S>
-    void of(double angle, double& c, double& s, C cos_f, S sin_f) {
+    void of(double angle, double& c, double& s) {
         const uint64_t key = std::bit_cast<uint64_t>(angle);
         Entry& e = entries_[(key * 0x9E3779B97F4A7C15ull) >> (64 - PLACE_BITS)];
         if (!e.set || key != e.key) {
-            e.cos = cos_f(angle);
-            e.sin = sin_f(angle);
+            e.cos = std::cos(angle);
+            e.sin = std::sin(angle);
             e.key = key;
             e.set = true;
         }

@@ -60,7 +60,6 @@ struct Screen {
         return static_cast<size_t>(y) * pitch + static_cast<size_t>(x);
     }
 };
-int screen_pitch(int width);
 const Screen& screen();
 // The standard 16-colour palette as 0xRRGGBB.
 extern const uint32_t PALETTE[16];

@@ -20,6 +20,10 @@ const Mode MODES[] = {
     {8, 1920, 1080, 4, 32, 37},
 };
 
+int screen_pitch(int width) {
+    return width > 0 && width % 1024 == 0 ? width + 64 : width;
+}
+
 void apply_mode(const Mode& m) {
     KitState& s = state();
     s.mode = &m;
@@ -46,13 +50,7 @@ KitState& make_state() {
     static KitState s = [] {
         KitState k;
         k.mode = &MODES[0];
-        if (screen_wanted) {
-            k.screen.pixels.assign(static_cast<size_t>(640) * 480, 0);
-        } else {
-            k.screen.width = 0;
-            k.screen.height = 0;
-            k.screen.pitch = 0;
-        }
+        if (screen_wanted) k.screen.pixels.assign(static_cast<size_t>(640) * 480, 0);
         return k;
     }();
     kit_state = &s;
@@ -103,10 +101,6 @@ void set_display(int mode) {
 
 void clear_text_screen() {
     bios::scroll_up(0, 0x07, 0, 0, bios::TEXT_ROWS - 1, bios::TEXT_COLUMNS - 1);
-}
-
-int screen_pitch(int width) {
-    return width > 0 && width % 1024 == 0 ? width + 64 : width;
 }
 
 const Screen& screen() {

@@ -80,9 +80,13 @@ void thickness_at(Pt2 p, const Screen& s, bool with_inserts) {
     thickness_offset(x, y, z, s.x, s.y, with_inserts);
 }
 
-void chord(const Screen& a, const Screen& b, int16_t colour) {
-    draw_ops.draw_line_solid(a.ix, a.iy, b.ix, b.iy, colour);
-    if (current_entity.has_thickness) draw_thickness_edge(a.ix, a.iy, b.ix, b.iy, colour);
+void chord(const LinePoint& a, const LinePoint& b, int16_t colour) {
+    draw_ops.draw_line_solid(a.x, a.y, b.x, b.y, colour);
+    if (current_entity.has_thickness) draw_thickness_edge(a.x, a.y, b.x, b.y, colour);
+}
+
+LinePoint end_of(const Screen& s) {
+    return LinePoint{s.ix, s.iy};
 }
 
 void band(const Screen& o1, const Screen& o2, const Screen& i1, const Screen& i2, int16_t colour) {
@@ -288,28 +292,18 @@ void draw_arc_plain(int16_t colour, ArcGeometry& arc, bool with_inserts, ArcRetu
     Screen prev = to_screen_mapped(m, first, with_inserts);
     thickness_at(first, prev, with_inserts);
     Pt2 q = first;
-    if (!current_entity.has_thickness && draw_ops.draw_line_solid == draw_line_solid) {
-        // The chord ends first, then the chords in one call: the same lines in the same order.
-        LinePoint ends[ARC_MAX_CHORDS + 1];
-        ends[0] = LinePoint{prev.ix, prev.iy};
-        for (int i = 1; i <= n; ++i) {
-            q = table ? Pt2{cx + radius * table->cos[i], cy + radius * table->sin[i]}
-                      : on_circle(cx, cy, radius, base + i * delta);
-            const Screen s = to_screen_mapped(m, q, with_inserts);
-            ends[i] = LinePoint{s.ix, s.iy};
-        }
-        draw_chain_solid(ends, n + 1, colour);
-        if (give_back == ArcReturn::end_point) arc.cx = q.x, arc.cy = q.y;
-        if (give_back == ArcReturn::start_point) arc.cx = first.x, arc.cy = first.y;
-        return;
-    }
+    // The chord ends first, then the chords: the same lines in the same order.
+    LinePoint ends[ARC_MAX_CHORDS + 1];
+    ends[0] = end_of(prev);
     for (int i = 1; i <= n; ++i) {
         q = table ? Pt2{cx + radius * table->cos[i], cy + radius * table->sin[i]}
                   : on_circle(cx, cy, radius, base + i * delta);
-        const Screen s = to_screen_mapped(m, q, with_inserts);
-        chord(prev, s, colour);
-        prev = s;
+        ends[i] = end_of(to_screen_mapped(m, q, with_inserts));
     }
+    if (!current_entity.has_thickness && draw_ops.draw_line_solid == draw_line_solid)
+        draw_chain_solid(ends, n + 1, colour);  // in one call
+    else
+        for (int i = 1; i <= n; ++i) chord(ends[i - 1], ends[i], colour);
     if (give_back == ArcReturn::end_point) arc.cx = q.x, arc.cy = q.y;
     if (give_back == ArcReturn::start_point) arc.cx = first.x, arc.cy = first.y;
 }
@@ -333,7 +327,7 @@ void draw_arc_dashed(int16_t colour, ArcGeometry& arc, bool with_inserts, ArcRet
         const Screen ws = to_screen_at_elevation(w, with_inserts);
         walk_chord(p, i, [&](double, double to, bool drawn) {
             const Screen s = to >= 1.0 ? ws : to_screen_at_elevation(lerp(v, w, to), with_inserts);
-            if (drawn) chord(prev, s, colour);
+            if (drawn) chord(end_of(prev), end_of(s), colour);
             prev = s;  // after a gap the drawing resumes where it ends
         });
         v = w;

@@ -50,8 +50,7 @@ TEST(LastValue, GivesTheBitsOfTheCallItself) {
         EXPECT_EQ(bits(last_atan.of(x, [](double v) { return std::atan(v); })), bits(std::atan(x)))
             << x;
         double bc = 0, bs = 0;
-        last_both.of(
-            x, bc, bs, [](double v) { return std::cos(v); }, [](double v) { return std::sin(v); });
+        last_both.of(x, bc, bs);
         EXPECT_EQ(bits(bc), bits(std::cos(x))) << x;
         EXPECT_EQ(bits(bs), bits(std::sin(x))) << x;  // sin(-0) is -0, not the 0 kept for +0
     }
