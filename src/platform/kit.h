@@ -94,6 +94,9 @@ void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // A line from each of count points to the next, each as move_to and line_to draw it (both
 // ends of every line set); the pen ends at the last point.
 void polyline(const Point* points, int count);
+// Lines are drawn four pixels at a time where the processor can (the same pixels); off, one
+// at a time everywhere, so that tests see both ways on any machine.
+void set_line_vectors(bool on);
 int16_t pen_x();
 int16_t pen_y();
 void pen_color(int colour);

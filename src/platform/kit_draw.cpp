@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/kit.h"
 #include "platform/kit_state.h"
@@ -154,37 +158,51 @@ void plot(int x, int y, uint8_t value, int write_mode) {
 // fall in different rows of a power-of-two wide screen's cache sets.
 constexpr int ROW_PASSES = 17;
 
-// The reciprocals below for the lines of any screen (n up to its larger side), worked out
-// when compiling: a 64-bit division per line is a good part of drawing a short chord.
-constexpr int RECIPROCAL_COUNT = 2048;
-constexpr auto RECIPROCALS = [] {
-    std::array<uint64_t, RECIPROCAL_COUNT> r{};
-    for (int n = 1; n < RECIPROCAL_COUNT; ++n)
-        r[static_cast<size_t>(n)] = ~uint64_t{0} / (2 * static_cast<uint64_t>(n)) + 1;
+namespace {
+
+// Exact division of a line's numerators by 2n or 2m, as a multiplication by a reciprocal.
+// Inside any screen (n below 2048) every numerator is below 2^24, and for a below 2^24 and
+// d at most 4094, a * ceil(2^36 / d) >> 36 is a / d rounded down (a d < 2^36): one 64-bit
+// multiplication, its reciprocals worked out when compiling. Longer lines take a 128-bit one.
+constexpr int SHORT_LINE = 2048;
+constexpr int SHORT_SHIFT = 36;
+constexpr auto SHORT_RECIPROCALS = [] {
+    std::array<uint64_t, SHORT_LINE> r{};
+    for (int n = 1; n < SHORT_LINE; ++n) {
+        const uint64_t d = 2 * static_cast<uint64_t>(n);
+        r[static_cast<size_t>(n)] = ((uint64_t{1} << SHORT_SHIFT) + d - 1) / d;
+    }
     return r;
 }();
 
-static uint64_t reciprocal_of_twice(int n) {
-    return n < RECIPROCAL_COUNT ? RECIPROCALS[static_cast<size_t>(n)]
-                                : ~uint64_t{0} / (2 * static_cast<uint64_t>(n)) + 1;
-}
+// a / 2n rounded down, for the numerators of a line with n below SHORT_LINE.
+struct ShortDivision {
+    uint64_t reciprocal;
+    explicit ShortDivision(int n) : reciprocal(SHORT_RECIPROCALS[static_cast<size_t>(n)]) {}
+    uint64_t operator()(uint64_t a) const { return a * reciprocal >> SHORT_SHIFT; }
+};
 
-static uint64_t divided(uint64_t at, uint64_t reciprocal) {
-    return static_cast<uint64_t>((static_cast<unsigned __int128>(at) * reciprocal) >> 64);
-}
+// a / 2n rounded down, for any a and n.
+struct LongDivision {
+    uint64_t reciprocal;
+    explicit LongDivision(int n) : reciprocal(~uint64_t{0} / (2 * static_cast<uint64_t>(n)) + 1) {}
+    uint64_t operator()(uint64_t a) const {
+        return static_cast<uint64_t>((static_cast<unsigned __int128>(a) * reciprocal) >> 64);
+    }
+};
 
 // A shallow line along a row (|along| 1): its pixels as runs of equal k. The run of k starts
 // at the first i with 2 i m + n >= 2 n k, (2 n k - n) / 2m rounded up.
-static void shallow_runs(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n, int m,
-                         uint8_t colour, bool exclusive_or) {
+template <typename Division>
+void shallow_runs(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n, int m, uint8_t colour,
+                  bool exclusive_or) {
     const uint64_t twice_n = 2 * static_cast<uint64_t>(n), twice_m = 2 * static_cast<uint64_t>(m);
-    const uint64_t reciprocal = m > 0 ? reciprocal_of_twice(m) : 0;
+    const Division divided(m > 0 ? m : 1);
     int start = 0;
     for (uint64_t k = 0; start <= n; ++k) {
         int next = n + 1;
         if (m > 0) {
-            const uint64_t to =
-                divided(twice_n * (k + 1) - static_cast<uint64_t>(n) + twice_m - 1, reciprocal);
+            const uint64_t to = divided(twice_n * (k + 1) - static_cast<uint64_t>(n) + twice_m - 1);
             if (to < static_cast<uint64_t>(next)) next = static_cast<int>(to);
         }
         uint8_t* row = px + static_cast<ptrdiff_t>(k) * across;
@@ -199,23 +217,16 @@ static void shallow_runs(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n, 
     }
 }
 
-// A line of n + 1 pixels from px, one step along at each, k steps across at the i-th,
-// k = (2 i m + n) / 2n rounded down, divided exactly by a multiplication with the
-// reciprocal of 2n. Apart from line_to, whose many values would crowd out the registers.
-[[gnu::noinline]] static void straight_line(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n,
-                                            int m, uint8_t colour, bool exclusive_or) {
-    if (n == 0) {
-        *px = exclusive_or ? *px ^ colour : colour;
-        return;
-    }
-    if ((along == 1 || along == -1) && n >= 4 * m) {
-        shallow_runs(px, along, across, n, m, colour, exclusive_or);
-        return;
-    }
-    const uint64_t reciprocal = reciprocal_of_twice(n);
+// The pixels of straight_line one at a time. ACROSS is the step across when it is one
+// column (a steep line: 1 or -1, no multiplication by it), else 0 and across is used.
+template <int ACROSS, typename Division>
+void pixel_steps(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n, int m, uint8_t colour,
+                 bool exclusive_or) {
+    const Division divided(n);
     const uint64_t step = 2 * static_cast<uint64_t>(m);
-    const auto offset = [reciprocal, across](uint64_t at) {
-        return static_cast<ptrdiff_t>(divided(at, reciprocal)) * across;
+    const auto offset = [divided, across](uint64_t at) {
+        const auto k = static_cast<ptrdiff_t>(divided(at));
+        return ACROSS != 0 ? k * ACROSS : k * across;
     };
     // A line that steps a row at every pixel puts each store in a row of its own, and the
     // stores queue on the few cache sets those rows share (three times slower at 1024 bytes a
@@ -235,6 +246,100 @@ static void shallow_runs(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n, 
                 p[offset(numerator)] = colour;
         }
     }
+}
+
+#if defined(__x86_64__)
+// One pass of pixel_steps four pixels at a time, on processors with AVX2: the four numerators
+// divided and the four addresses worked out in one register each, the pixels set from it
+// (stored to memory and loaded back, each load waited for the wide store). For a short line
+// from n 9 on, whose reciprocal is below 2^32.
+template <bool EXCLUSIVE_OR>
+[[gnu::target("avx2")]] void pass_by_four(uint8_t* p, ptrdiff_t along, ptrdiff_t across, int count,
+                                          uint64_t numerator, uint64_t step, uint64_t reciprocal,
+                                          uint8_t colour) {
+    const __m256i r = _mm256_set1_epi64x(static_cast<long long>(reciprocal));
+    const __m256i across4 = _mm256_set1_epi64x(across);
+    const __m256i along4 = _mm256_set1_epi64x(4 * along);
+    const __m256i step4 = _mm256_set1_epi64x(static_cast<long long>(4 * step));
+    const auto wide = [](uint64_t v) { return static_cast<long long>(v); };
+    const auto address = [&wide](const uint8_t* q) { return wide(reinterpret_cast<uintptr_t>(q)); };
+    __m256i numerators = _mm256_setr_epi64x(wide(numerator), wide(numerator + step),
+                                            wide(numerator + 2 * step), wide(numerator + 3 * step));
+    __m256i rows = _mm256_setr_epi64x(address(p), address(p + along), address(p + 2 * along),
+                                      address(p + 3 * along));
+    const auto set = [colour](uint64_t address) {
+        uint8_t& q = *reinterpret_cast<uint8_t*>(address);
+        q = EXCLUSIVE_OR ? q ^ colour : colour;
+    };
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256i k = _mm256_srli_epi64(_mm256_mul_epu32(numerators, r), SHORT_SHIFT);
+        const __m256i at = _mm256_add_epi64(rows, _mm256_mul_epi32(k, across4));
+        const __m128i low = _mm256_castsi256_si128(at), high = _mm256_extracti128_si256(at, 1);
+        set(static_cast<uint64_t>(_mm_cvtsi128_si64(low)));
+        set(static_cast<uint64_t>(_mm_extract_epi64(low, 1)));
+        set(static_cast<uint64_t>(_mm_cvtsi128_si64(high)));
+        set(static_cast<uint64_t>(_mm_extract_epi64(high, 1)));
+        numerators = _mm256_add_epi64(numerators, step4);
+        rows = _mm256_add_epi64(rows, along4);
+    }
+    for (; i < count; ++i) {
+        const uint64_t at = numerator + static_cast<uint64_t>(i) * step;
+        set(reinterpret_cast<uintptr_t>(p + i * along) +
+            static_cast<uint64_t>(static_cast<ptrdiff_t>(at * reciprocal >> SHORT_SHIFT) * across));
+    }
+}
+
+bool line_vectors = __builtin_cpu_supports("avx2");
+
+// pixel_steps for a short line with AVX2, pass by pass.
+void pixel_steps_by_four(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n, int m,
+                         uint8_t colour, bool exclusive_or) {
+    const uint64_t reciprocal = SHORT_RECIPROCALS[static_cast<size_t>(n)];
+    const uint64_t step = 2 * static_cast<uint64_t>(m);
+    const int passes = (along == 1 || along == -1 || n < 4 * ROW_PASSES) ? 1 : ROW_PASSES;
+    const auto pass = exclusive_or ? pass_by_four<true> : pass_by_four<false>;
+    for (int first = 0; first < passes && first <= n; ++first)
+        pass(px + along * first, along * passes, across, (n - first) / passes + 1,
+             static_cast<uint64_t>(n) + step * static_cast<uint64_t>(first),
+             step * static_cast<uint64_t>(passes), reciprocal, colour);
+}
+#else
+bool line_vectors = false;
+#endif
+
+template <typename Division>
+void line_pixels(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n, int m, uint8_t colour,
+                 bool exclusive_or) {
+    if ((along == 1 || along == -1) && n >= 4 * m)
+        shallow_runs<Division>(px, along, across, n, m, colour, exclusive_or);
+#if defined(__x86_64__)
+    else if (std::is_same_v<Division, ShortDivision> && n >= 9 && line_vectors)
+        pixel_steps_by_four(px, along, across, n, m, colour, exclusive_or);
+#endif
+    else if (across == 1)
+        pixel_steps<1, Division>(px, along, across, n, m, colour, exclusive_or);
+    else if (across == -1)
+        pixel_steps<-1, Division>(px, along, across, n, m, colour, exclusive_or);
+    else
+        pixel_steps<0, Division>(px, along, across, n, m, colour, exclusive_or);
+}
+
+}  // namespace
+
+// A line of n + 1 pixels from px, one step along at each, k steps across at the i-th,
+// k = (2 i m + n) / 2n rounded down, divided exactly by a multiplication with the
+// reciprocal of 2n. Apart from line_to, whose many values would crowd out the registers.
+[[gnu::noinline]] static void straight_line(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n,
+                                            int m, uint8_t colour, bool exclusive_or) {
+    if (n == 0) {
+        *px = exclusive_or ? *px ^ colour : colour;
+        return;
+    }
+    if (n < SHORT_LINE)
+        line_pixels<ShortDivision>(px, along, across, n, m, colour, exclusive_or);
+    else
+        line_pixels<LongDivision>(px, along, across, n, m, colour, exclusive_or);
 }
 
 namespace {
@@ -371,6 +476,14 @@ void line_rel(int16_t dx, int16_t dy) {
     const Port* p = state().port;
     line_to(static_cast<int16_t>(std::clamp(p->pen_x + dx, -32768, 32767)),
             static_cast<int16_t>(std::clamp(p->pen_y + dy, -32768, 32767)));
+}
+
+void set_line_vectors(bool on) {
+#if defined(__x86_64__)
+    line_vectors = on && __builtin_cpu_supports("avx2");
+#else
+    (void)on;
+#endif
 }
 
 void erase_rect(const Rect* r) {

@@ -187,36 +187,43 @@ std::vector<uint8_t> ruled_line(int width, int height, int x0, int y0, int x1, i
 
 TEST_F(Kit, LinesInsideLightThePixelsOfTheRule) {
     // Short chords and lines across the widest screen, every octant, on a screen 1024 wide
-    // (whose steep lines are drawn in interleaved passes) and on 1920 x 1080.
+    // (whose steep lines are drawn in interleaved passes) and on 1920 x 1080, four pixels at a
+    // time where the processor can and one at a time.
     std::mt19937 random(19);
-    for (int display : {6, 8}) {
-        enter(display);
-        const int w = kit::screen().width, h = kit::screen().height;
-        std::vector<std::array<int, 4>> lines = {
-            {0, 0, w - 1, h - 1}, {w - 1, 0, 0, h - 1}, {0, h - 1, w - 1, 0}, {5, 0, 6, h - 1},
-            {0, 7, w - 1, 8},     {3, 3, 3, 3},         {10, 10, 77, 12},     {10, 10, 12, 77}};
-        for (int i = 0; i < 300; ++i) {
-            const int reach = i % 3 == 0 ? std::max(w, h) : 40;
-            std::uniform_int_distribution<int> x(0, w - 1), y(0, h - 1), d(-reach, reach);
-            const int x0 = x(random), y0 = y(random);
-            lines.push_back({x0, y0, std::clamp(x0 + d(random), 0, w - 1),
-                             std::clamp(y0 + d(random), 0, h - 1)});
-        }
-        for (const auto& l : lines) {
-            SCOPED_TRACE(testing::Message() << display << ": " << l[0] << "," << l[1] << " -> "
-                                            << l[2] << "," << l[3]);
-            const std::vector<uint8_t> rule = ruled_line(w, h, l[0], l[1], l[2], l[3]);
-            for (int mode : {0, 2}) {
-                kit::set_display(256);
-                kit::raster_op(mode);
-                kit::pen_color(1);
-                kit::move_to(int16_t(l[0]), int16_t(l[1]));
-                kit::line_to(int16_t(l[2]), int16_t(l[3]));
-                kit::raster_op(0);
-                ASSERT_EQ(pixels(), rule) << "write mode " << mode;
+    const struct Restore {
+        ~Restore() { kit::set_line_vectors(true); }
+    } restore;
+    for (const bool vectors : {true, false})
+        for (int display : {6, 8}) {
+            SCOPED_TRACE(vectors ? "four pixels at a time" : "one at a time");
+            kit::set_line_vectors(vectors);
+            enter(display);
+            const int w = kit::screen().width, h = kit::screen().height;
+            std::vector<std::array<int, 4>> lines = {
+                {0, 0, w - 1, h - 1}, {w - 1, 0, 0, h - 1}, {0, h - 1, w - 1, 0}, {5, 0, 6, h - 1},
+                {0, 7, w - 1, 8},     {3, 3, 3, 3},         {10, 10, 77, 12},     {10, 10, 12, 77}};
+            for (int i = 0; i < 300; ++i) {
+                const int reach = i % 3 == 0 ? std::max(w, h) : 40;
+                std::uniform_int_distribution<int> x(0, w - 1), y(0, h - 1), d(-reach, reach);
+                const int x0 = x(random), y0 = y(random);
+                lines.push_back({x0, y0, std::clamp(x0 + d(random), 0, w - 1),
+                                 std::clamp(y0 + d(random), 0, h - 1)});
+            }
+            for (const auto& l : lines) {
+                SCOPED_TRACE(testing::Message() << display << ": " << l[0] << "," << l[1] << " -> "
+                                                << l[2] << "," << l[3]);
+                const std::vector<uint8_t> rule = ruled_line(w, h, l[0], l[1], l[2], l[3]);
+                for (int mode : {0, 2}) {
+                    kit::set_display(256);
+                    kit::raster_op(mode);
+                    kit::pen_color(1);
+                    kit::move_to(int16_t(l[0]), int16_t(l[1]));
+                    kit::line_to(int16_t(l[2]), int16_t(l[3]));
+                    kit::raster_op(0);
+                    ASSERT_EQ(pixels(), rule) << "write mode " << mode;
+                }
             }
         }
-    }
 }
 
 TEST_F(Kit, APolylineDrawsWhatItsLinesDrawOneByOne) {
