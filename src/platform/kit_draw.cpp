@@ -254,9 +254,9 @@ void pixel_steps(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n, int m, u
 // (stored to memory and loaded back, each load waited for the wide store). For a short line
 // from n 9 on, whose reciprocal is below 2^32.
 template <bool EXCLUSIVE_OR>
-[[gnu::target("avx2")]] void pass_by_four(uint8_t* p, ptrdiff_t along, ptrdiff_t across, int count,
-                                          uint64_t numerator, uint64_t step, uint64_t reciprocal,
-                                          uint8_t colour) {
+[[gnu::target("avx2")]] inline void pass_by_four(uint8_t* p, ptrdiff_t along, ptrdiff_t across,
+                                                 int count, uint64_t numerator, uint64_t step,
+                                                 uint64_t reciprocal, uint8_t colour) {
     const __m256i r = _mm256_set1_epi64x(static_cast<long long>(reciprocal));
     const __m256i across4 = _mm256_set1_epi64x(across);
     const __m256i along4 = _mm256_set1_epi64x(4 * along);
@@ -271,8 +271,10 @@ template <bool EXCLUSIVE_OR>
         uint8_t& q = *reinterpret_cast<uint8_t*>(address);
         q = EXCLUSIVE_OR ? q ^ colour : colour;
     };
+    const __m256i first_numerators = numerators, first_rows = rows;
+    // count is at least four: the last group of four may start before the last one ended.
     int i = 0;
-    for (; i + 4 <= count; i += 4) {
+    for (;;) {
         const __m256i k = _mm256_srli_epi64(_mm256_mul_epu32(numerators, r), SHORT_SHIFT);
         const __m256i at = _mm256_add_epi64(rows, _mm256_mul_epi32(k, across4));
         const __m128i low = _mm256_castsi256_si128(at), high = _mm256_extracti128_si256(at, 1);
@@ -280,8 +282,19 @@ template <bool EXCLUSIVE_OR>
         set(static_cast<uint64_t>(_mm_extract_epi64(low, 1)));
         set(static_cast<uint64_t>(_mm_cvtsi128_si64(high)));
         set(static_cast<uint64_t>(_mm_extract_epi64(high, 1)));
-        numerators = _mm256_add_epi64(numerators, step4);
-        rows = _mm256_add_epi64(rows, along4);
+        i += 4;
+        if (i + 4 <= count) {
+            numerators = _mm256_add_epi64(numerators, step4);
+            rows = _mm256_add_epi64(rows, along4);
+            continue;
+        }
+        if (i == count || EXCLUSIVE_OR) break;
+        // The last four pixels, some of them set again with the same value: no loop of one to
+        // three pixels whose end the processor cannot foresee.
+        i = count - 4;
+        numerators = _mm256_add_epi64(first_numerators,
+                                      _mm256_set1_epi64x(wide(static_cast<uint64_t>(i) * step)));
+        rows = _mm256_add_epi64(first_rows, _mm256_set1_epi64x(i * along));
     }
     for (; i < count; ++i) {
         const uint64_t at = numerator + static_cast<uint64_t>(i) * step;
@@ -292,17 +305,24 @@ template <bool EXCLUSIVE_OR>
 
 bool line_vectors = __builtin_cpu_supports("avx2");
 
-// pixel_steps for a short line with AVX2, pass by pass.
-void pixel_steps_by_four(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n, int m,
-                         uint8_t colour, bool exclusive_or) {
+// pixel_steps for a short line with AVX2, pass by pass (each of at least four pixels).
+[[gnu::target("avx2")]] void pixel_steps_by_four(uint8_t* px, ptrdiff_t along, ptrdiff_t across,
+                                                 int n, int m, uint8_t colour, bool exclusive_or) {
     const uint64_t reciprocal = SHORT_RECIPROCALS[static_cast<size_t>(n)];
     const uint64_t step = 2 * static_cast<uint64_t>(m);
     const int passes = (along == 1 || along == -1 || n < 4 * ROW_PASSES) ? 1 : ROW_PASSES;
-    const auto pass = exclusive_or ? pass_by_four<true> : pass_by_four<false>;
-    for (int first = 0; first < passes && first <= n; ++first)
-        pass(px + along * first, along * passes, across, (n - first) / passes + 1,
-             static_cast<uint64_t>(n) + step * static_cast<uint64_t>(first),
-             step * static_cast<uint64_t>(passes), reciprocal, colour);
+    for (int first = 0; first < passes && first <= n; ++first) {
+        uint8_t* const p = px + along * first;
+        const int count = (n - first) / passes + 1;
+        const uint64_t numerator = static_cast<uint64_t>(n) + step * static_cast<uint64_t>(first);
+        const uint64_t pass_step = step * static_cast<uint64_t>(passes);
+        if (exclusive_or)
+            pass_by_four<true>(p, along * passes, across, count, numerator, pass_step, reciprocal,
+                               colour);
+        else
+            pass_by_four<false>(p, along * passes, across, count, numerator, pass_step, reciprocal,
+                                colour);
+    }
 }
 #else
 bool line_vectors = false;
