@@ -401,6 +401,16 @@ inline void inside_line(const Pen& pen, int x0, int y0, int x1, int y1) {
         return;
     }
     const ptrdiff_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? pen.row : -pen.row;
+    if (std::max(dx, dy) <= 2) {
+        // Two or three pixels (a small circle's chords, a text's strokes seen from afar): the
+        // ends, and for three the middle one, (dx + 1) / 2 and (dy + 1) / 2 on, as the rule
+        // gives. Each pixel once, for exclusive-or.
+        const auto set = [&pen](uint8_t* q) { *q = pen.op != 0 ? *q ^ pen.value : pen.value; };
+        set(px);
+        set(px + sx * dx + sy * dy);
+        if (std::max(dx, dy) == 2) set(px + sx * ((dx + 1) / 2) + sy * ((dy + 1) / 2));
+        return;
+    }
     const bool x_longer = dx >= dy;
     straight_line(px, x_longer ? sx : sy, x_longer ? sy : sx, x_longer ? dx : dy,
                   x_longer ? dy : dx, pen.value, pen.op != 0);

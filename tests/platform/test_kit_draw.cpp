@@ -202,6 +202,9 @@ TEST_F(Kit, LinesInsideLightThePixelsOfTheRule) {
             std::vector<std::array<int, 4>> lines = {
                 {0, 0, w - 1, h - 1}, {w - 1, 0, 0, h - 1}, {0, h - 1, w - 1, 0}, {5, 0, 6, h - 1},
                 {0, 7, w - 1, 8},     {3, 3, 3, 3},         {10, 10, 77, 12},     {10, 10, 12, 77}};
+            // Every line of up to three pixels, drawn apart from the others.
+            for (int dx = -2; dx <= 2; ++dx)
+                for (int dy = -2; dy <= 2; ++dy) lines.push_back({50, 50, 50 + dx, 50 + dy});
             for (int i = 0; i < 300; ++i) {
                 const int reach = i % 3 == 0 ? std::max(w, h) : 40;
                 std::uniform_int_distribution<int> x(0, w - 1), y(0, h - 1), d(-reach, reach);
