@@ -8,6 +8,9 @@
 #include <type_traits>
 #if defined(__x86_64__)
 #include <immintrin.h>
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
 #endif
 
 #include "platform/kit.h"
@@ -303,7 +306,17 @@ template <bool EXCLUSIVE_OR>
     }
 }
 
-bool line_vectors = __builtin_cpu_supports("avx2");
+// The C library's own record of the processor where it keeps one: asking the compiler's
+// runtime would run its probe of the processor at every start, --info's too.
+bool has_avx2() {
+#if defined(CPU_FEATURE_ACTIVE)
+    return CPU_FEATURE_ACTIVE(AVX2);
+#else
+    return __builtin_cpu_supports("avx2");
+#endif
+}
+
+bool line_vectors = has_avx2();
 
 // pixel_steps for a short line with AVX2, pass by pass (each of at least four pixels).
 [[gnu::target("avx2")]] void pixel_steps_by_four(uint8_t* px, ptrdiff_t along, ptrdiff_t across,
@@ -510,7 +523,7 @@ void line_rel(int16_t dx, int16_t dy) {
 
 void set_line_vectors(bool on) {
 #if defined(__x86_64__)
-    line_vectors = on && __builtin_cpu_supports("avx2");
+    line_vectors = on && has_avx2();
 #else
     (void)on;
 #endif
