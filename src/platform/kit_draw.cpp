@@ -163,6 +163,14 @@ constexpr int ROW_PASSES = 17;
 
 namespace {
 
+// A line that steps a row at every pixel puts each store in a row of its own, and the stores
+// queue on the few cache sets those rows share (three times slower at 1024 bytes a row,
+// before the screen's pitch). Each pixel lies at its own i, so the pixels can be set in any
+// order: a long steep line is visited in ROW_PASSES interleaved passes, each pixel once.
+int row_passes(ptrdiff_t along, int n) {
+    return (along == 1 || along == -1 || n < 4 * ROW_PASSES) ? 1 : ROW_PASSES;
+}
+
 // Exact division of a line's numerators by 2n or 2m, as a multiplication by a reciprocal.
 // Inside any screen (n below 2048) every numerator is below 2^24, and for a below 2^24 and
 // d at most 4094, a * ceil(2^36 / d) >> 36 is a / d rounded down (a d < 2^36): one 64-bit
@@ -231,11 +239,7 @@ void pixel_steps(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n, int m, u
         const auto k = static_cast<ptrdiff_t>(divided(at));
         return ACROSS != 0 ? k * ACROSS : k * across;
     };
-    // A line that steps a row at every pixel puts each store in a row of its own, and the
-    // stores queue on the few cache sets those rows share (three times slower at 1024 bytes a
-    // row, before the screen's pitch). Each pixel lies at its own i, so the pixels can be set
-    // in any order: a steep line is visited in ROW_PASSES interleaved passes, each set once.
-    const int passes = (along == 1 || along == -1 || n < 4 * ROW_PASSES) ? 1 : ROW_PASSES;
+    const int passes = row_passes(along, n);
     const ptrdiff_t pass_along = along * passes;
     const uint64_t pass_step = step * static_cast<uint64_t>(passes);
     for (int first = 0; first < passes; ++first) {
@@ -253,9 +257,9 @@ void pixel_steps(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n, int m, u
 
 #if defined(__x86_64__)
 // One pass of pixel_steps four pixels at a time, on processors with AVX2: the four numerators
-// divided and the four addresses worked out in one register each, the pixels set from it
-// (stored to memory and loaded back, each load waited for the wide store). For a short line
-// from n 9 on, whose reciprocal is below 2^32.
+// divided and the four addresses worked out in one register each, and the pixels set from
+// the register's lanes (through memory, each load waited for the wide store). For a short
+// line from n 9 on, whose reciprocal is below 2^32.
 template <bool EXCLUSIVE_OR>
 [[gnu::target("avx2")]] inline void pass_by_four(uint8_t* p, ptrdiff_t along, ptrdiff_t across,
                                                  int count, uint64_t numerator, uint64_t step,
@@ -323,8 +327,8 @@ bool line_vectors = has_avx2();
                                                  int n, int m, uint8_t colour, bool exclusive_or) {
     const uint64_t reciprocal = SHORT_RECIPROCALS[static_cast<size_t>(n)];
     const uint64_t step = 2 * static_cast<uint64_t>(m);
-    const int passes = (along == 1 || along == -1 || n < 4 * ROW_PASSES) ? 1 : ROW_PASSES;
-    for (int first = 0; first < passes && first <= n; ++first) {
+    const int passes = row_passes(along, n);
+    for (int first = 0; first < passes; ++first) {
         uint8_t* const p = px + along * first;
         const int count = (n - first) / passes + 1;
         const uint64_t numerator = static_cast<uint64_t>(n) + step * static_cast<uint64_t>(first);
@@ -414,19 +418,20 @@ inline void inside_line(const Pen& pen, int x0, int y0, int x1, int y1) {
         return;
     }
     const ptrdiff_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? pen.row : -pen.row;
-    if (std::max(dx, dy) <= 2) {
+    const int n = std::max(dx, dy);
+    if (n <= 2) {
         // Two or three pixels (a small circle's chords, a text's strokes seen from afar): the
         // ends, and for three the middle one, (dx + 1) / 2 and (dy + 1) / 2 on, as the rule
         // gives. Each pixel once, for exclusive-or.
         const auto set = [&pen](uint8_t* q) { *q = pen.op != 0 ? *q ^ pen.value : pen.value; };
         set(px);
         set(px + sx * dx + sy * dy);
-        if (std::max(dx, dy) == 2) set(px + sx * ((dx + 1) / 2) + sy * ((dy + 1) / 2));
+        if (n == 2) set(px + sx * ((dx + 1) / 2) + sy * ((dy + 1) / 2));
         return;
     }
     const bool x_longer = dx >= dy;
-    straight_line(px, x_longer ? sx : sy, x_longer ? sy : sx, x_longer ? dx : dy,
-                  x_longer ? dy : dx, pen.value, pen.op != 0);
+    straight_line(px, x_longer ? sx : sy, x_longer ? sy : sx, n, x_longer ? dy : dx, pen.value,
+                  pen.op != 0);
 }
 
 // The line from (x0, y0) to (x1, y1), screen coordinates, both ends drawn. False when it lies
