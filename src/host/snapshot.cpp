@@ -2,6 +2,9 @@
 
 #include <png.h>
 #include <zlib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -77,13 +80,115 @@ void png_warning_ignored(png_structp, png_const_charp) {}
 
 namespace {
 
+// Row y of the picture as PNG stores it at 4 bits a pixel: its filter byte (none) and the
+// pixels two to a byte, into line (1 + (width + 1) / 2 bytes).
+void pack_row(const uint8_t* p, int width, uint8_t* line) {
+    line[0] = 0;
+    uint8_t* row = line + 1;
+    const size_t pairs = size_t(width) / 2;
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Thirty-two pixels at a time: in each 16-bit lane the pair's first pixel is the low
+    // byte, so the packed byte is (lane & 15) << 4 | (lane >> 8 & 15).
+    const __m128i nibble = _mm_set1_epi16(0x000F);
+    const auto pack = [nibble](__m128i v) {
+        return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, nibble), 4),
+                            _mm_and_si128(_mm_srli_epi16(v, 8), nibble));
+    };
+    for (; i + 16 <= pairs; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_packus_epi16(pack(a), pack(b)));
+    }
+#else
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight pixels at a time in one word: each pair's two low nibbles meet in one
+        // byte, then the four bytes close up. A byte at a time was a tenth of a render.
+        for (; i + 4 <= pairs; i += 4) {
+            uint64_t w;
+            std::memcpy(&w, p + 2 * i, 8);
+            w = (w & 0x000F000F000F000Full) << 4 | (w >> 8 & 0x000F000F000F000Full);
+            w = (w | w >> 8) & 0x0000FFFF0000FFFFull;
+            w = (w | w >> 16) & 0x00000000FFFFFFFFull;
+            const uint32_t packed = uint32_t(w);
+            std::memcpy(row + i, &packed, 4);
+        }
+    }
+#endif
+    for (; i < pairs; ++i) row[i] = uint8_t((p[2 * i] & 0x0F) << 4 | (p[2 * i + 1] & 0x0F));
+    // An odd width's last pixel sits in the high half of its byte.
+    if (width & 1) row[pairs] = uint8_t((p[2 * pairs] & 0x0F) << 4);
+}
+
+// The zlib stream of the picture's rows (the contents of its IDAT chunks) into out; false
+// when zlib could not start (no memory).
+//
+// Screens are long runs of one index, which run-length matching finds as well as the
+// default search at a fraction of its time. That matching looks back one byte alone, yet
+// zlib slides its window and rewrites its hash tables every 32 KB of input, which was a
+// quarter of a small render's instructions. So the rows go through in pieces shorter than
+// the window, each from a compressor started afresh and ended on a byte boundary (a sync
+// flush): one deflate stream all the same, its zlib header and check written here.
+bool deflate_rows(const uint8_t* pixels, int width, int height, size_t stride,
+                  std::vector<uint8_t>& out) {
+    constexpr int WINDOW_BITS = 15;
+    constexpr size_t PIECE = 60000;  // zlib first slides a 32 KB window after 65,274 bytes
+    z_stream z{};
+    // A smaller memLevel ends the blocks sooner, each with its own code tables.
+    if (deflateInit2(&z, 1, Z_DEFLATED, -WINDOW_BITS, 6, Z_RLE) != Z_OK) return false;
+    out.assign(16384, 0);
+    out[0] = 0x78;  // deflate with a 32 KB window
+    out[1] = 0x01;  // the fastest level, no dictionary; (0x78 * 256 + 0x01) % 31 == 0
+    size_t used = 2;
+    bool ok = true;
+    const auto run = [&](const uint8_t* data, size_t n, int flush) {
+        z.next_in = const_cast<Bytef*>(data);
+        z.avail_in = static_cast<uInt>(n);
+        for (;;) {
+            if (out.size() - used < 4096) out.resize(out.size() * 2);
+            z.next_out = out.data() + used;
+            z.avail_out = static_cast<uInt>(out.size() - used);
+            const int r = deflate(&z, flush);
+            used = out.size() - z.avail_out;
+            if (r == Z_STREAM_END) return;
+            if (r != Z_OK && r != Z_BUF_ERROR) {
+                ok = false;
+                return;
+            }
+            // Done when zlib took all the input and had room to spare for what it keeps.
+            if (z.avail_in == 0 && z.avail_out != 0 && flush != Z_FINISH) return;
+        }
+    };
+    std::vector<uint8_t> line(1 + (size_t(width) + 1) / 2);
+    uLong check = adler32(0L, Z_NULL, 0);
+    size_t piece = 0;
+    for (int y = 0; y < height && ok; ++y) {
+        pack_row(pixels + size_t(y) * stride, width, line.data());
+        if (piece > 0 && piece + line.size() > PIECE) {
+            run(nullptr, 0, Z_SYNC_FLUSH);
+            deflateReset(&z);
+            piece = 0;
+        }
+        check = adler32(check, line.data(), static_cast<uInt>(line.size()));
+        run(line.data(), line.size(), Z_NO_FLUSH);
+        piece += line.size();
+    }
+    if (ok) run(nullptr, 0, Z_FINISH);
+    deflateEnd(&z);
+    if (!ok) return false;
+    out.resize(used);
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(check >> shift));
+    return true;
+}
+
 // The PNG of write_indexes_png (width x height indexes at pixels, a row every stride bytes)
-// into f; false when libpng gave up (its message on stderr).
+// into f; false when libpng gave up (its message on stderr) or there was no memory.
 bool write_png_stream(std::FILE* f, int width, int height, const uint8_t* pixels, size_t stride) {
-    struct {
-        int width, height;
-        const uint8_t* pixels;
-    } image{width, height, pixels};
+    std::vector<uint8_t> idat;
+    if (!deflate_rows(pixels, width, height, stride, idat)) {
+        std::fprintf(stderr, "png: the picture cannot be compressed\n");
+        return false;
+    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_error_to_stderr,
                                               png_warning_ignored);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -91,28 +196,14 @@ bool write_png_stream(std::FILE* f, int width, int height, const uint8_t* pixels
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
-    // Rows are packed two pixels a byte here, so nothing the jump skips needs unwinding.
-    const size_t row_bytes = size_t(image.width + 1) / 2;
-    std::vector<uint8_t> row(row_bytes);
+    // Everything the jump skips was made before it.
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
     png_init_io(png, f);
-    // Screens are long runs of one index, which run-length matching finds as well as the
-    // default search at a fraction of its time. Palette rows go unfiltered, as advised.
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_compression_level(png, 1);
-    png_set_compression_buffer_size(png, 1 << 16);
-    // Run-length matching looks back one byte alone, so a small window and hash table lose
-    // nothing: zlib's state is 64 KB instead of 320 KB, fewer pages to fault in and slide.
-    // (A window far smaller slides its hash table every few hundred bytes, and a smaller
-    // memLevel ends the blocks sooner, each with its own code tables.)
-    png_set_compression_window_bits(png, 13);
-    png_set_compression_mem_level(png, 6);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_IHDR(png, info, image.width, image.height, 4, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[16];
     for (int i = 0; i < 16; ++i) {
         palette[i].red = png_byte(kit::PALETTE[i] >> 16);
@@ -121,29 +212,12 @@ bool write_png_stream(std::FILE* f, int width, int height, const uint8_t* pixels
     }
     png_set_PLTE(png, info, palette, 16);
     png_write_info(png, info);
-    const size_t pairs = size_t(image.width) / 2;
-    for (int y = 0; y < image.height; ++y) {
-        const uint8_t* p = image.pixels + size_t(y) * stride;
-        size_t i = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            // Eight pixels at a time in one word: each pair's two low nibbles meet in one
-            // byte, then the four bytes close up. A byte at a time was a tenth of a render.
-            for (; i + 4 <= pairs; i += 4) {
-                uint64_t w;
-                std::memcpy(&w, p + 2 * i, 8);
-                w = (w & 0x000F000F000F000Full) << 4 | (w >> 8 & 0x000F000F000F000Full);
-                w = (w | w >> 8) & 0x0000FFFF0000FFFFull;
-                w = (w | w >> 16) & 0x00000000FFFFFFFFull;
-                const uint32_t packed = uint32_t(w);
-                std::memcpy(&row[i], &packed, 4);
-            }
-        }
-        for (; i < pairs; ++i) row[i] = uint8_t((p[2 * i] & 0x0F) << 4 | (p[2 * i + 1] & 0x0F));
-        // An odd width's last pixel sits in the high half of its byte.
-        if (image.width & 1) row[pairs] = uint8_t((p[2 * pairs] & 0x0F) << 4);
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
+    // The rows are compressed already: libpng frames them as chunks.
+    constexpr size_t CHUNK = 1 << 16;
+    const auto idat_name = reinterpret_cast<png_const_bytep>("IDAT");
+    for (size_t at = 0; at < idat.size(); at += CHUNK)
+        png_write_chunk(png, idat_name, idat.data() + at, std::min(CHUNK, idat.size() - at));
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     png_destroy_write_struct(&png, &info);
     return true;
 }

@@ -47,11 +47,11 @@ TEST(Snapshot, PaletteImageRoundTripsThroughPng) {
     EXPECT_EQ(read_png(path, &back), 0);
 }
 
-// Rows are packed eight pixels at a time with the rest one pair at a time: widths on either
-// side of those steps, with every index in every position, must read back as written.
+// Rows are packed thirty-two pixels at a time with the rest one pair at a time: widths on
+// either side of those steps, with every index in every position, must read back as written.
 TEST(Snapshot, EveryRowWidthRoundTripsThroughPng) {
     const std::string path = temp_dir() + "/widths.png";
-    for (int width : {1, 2, 8, 9, 15, 16, 17, 23, 640, 641}) {
+    for (int width : {1, 2, 8, 9, 31, 32, 33, 63, 64, 65, 640, 641}) {
         IndexedImage image;
         image.width = width;
         image.height = 5;
@@ -61,6 +61,30 @@ TEST(Snapshot, EveryRowWidthRoundTripsThroughPng) {
         ASSERT_EQ(read_png(path, &back), 1) << width;
         EXPECT_EQ(back.width, width);
         EXPECT_EQ(back.pixels, image.pixels) << width;
+    }
+}
+
+// The rows are compressed in pieces of about 60 KB, each by a compressor started afresh: a
+// picture of several pieces, with runs that go on across their ends and noise that fills
+// more than one IDAT chunk, reads back as written.
+TEST(Snapshot, ALargePictureRoundTripsThroughPng) {
+    for (int noise : {0, 1}) {
+        IndexedImage image;
+        image.width = 1920;
+        image.height = 1080;
+        image.pixels.resize(size_t(image.width) * image.height);
+        uint32_t h = 12345;
+        for (size_t i = 0; i < image.pixels.size(); ++i) {
+            h = h * 1664525u + 1013904223u;
+            const uint8_t run = uint8_t((i / 5000) % 16);  // runs longer than a row
+            image.pixels[i] = noise ? uint8_t(h >> 28) : run;
+        }
+        const std::string path = temp_dir() + "/large.png";
+        ASSERT_EQ(write_png(path, image), 1) << noise;
+        IndexedImage back;
+        ASSERT_EQ(read_png(path, &back), 1) << noise;
+        EXPECT_EQ(back.height, 1080);
+        EXPECT_TRUE(back.pixels == image.pixels) << noise;
     }
 }
 
