@@ -125,20 +125,24 @@ void pack_row(const uint8_t* p, int width, uint8_t* line) {
 //
 // Screens are long runs of one index, which run-length matching finds as well as the
 // default search at a fraction of its time. That matching looks back one byte alone, yet
-// zlib slides its window and rewrites its hash tables every 32 KB of input, which was a
+// zlib slides its window and rewrites its hash tables whenever the window fills, which was a
 // quarter of a small render's instructions. So the rows go through in pieces shorter than
 // the window, each from a compressor started afresh and ended on a byte boundary (a sync
-// flush): one deflate stream all the same, its zlib header and check written here.
+// flush): one deflate stream all the same, its zlib header and check written here. A 16 KB
+// window is as fast as a larger one and has fewer pages to fault in.
 bool deflate_rows(const uint8_t* pixels, int width, int height, size_t stride,
                   std::vector<uint8_t>& out) {
-    constexpr int WINDOW_BITS = 15;
-    constexpr size_t PIECE = 60000;  // zlib first slides a 32 KB window after 65,274 bytes
+    constexpr int WINDOW_BITS = 14;
+    constexpr size_t PIECE = 32000;  // zlib first slides a 16 KB window after 32,506 bytes
     z_stream z{};
     // A smaller memLevel ends the blocks sooner, each with its own code tables.
     if (deflateInit2(&z, 1, Z_DEFLATED, -WINDOW_BITS, 6, Z_RLE) != Z_OK) return false;
-    out.assign(16384, 0);
-    out[0] = 0x78;  // deflate with a 32 KB window
-    out[1] = 0x01;  // the fastest level, no dictionary; (0x78 * 256 + 0x01) % 31 == 0
+    out.assign(8192, 0);
+    // The zlib header: deflate and the window's size, then the fastest level, no dictionary,
+    // and the check bits that make the two bytes a multiple of 31.
+    const unsigned method = 0x08 | unsigned(WINDOW_BITS - 8) << 4;
+    out[0] = uint8_t(method);
+    out[1] = uint8_t((31 - method * 256 % 31) % 31);
     size_t used = 2;
     bool ok = true;
     const auto run = [&](const uint8_t* data, size_t n, int flush) {

@@ -64,7 +64,7 @@ TEST(Snapshot, EveryRowWidthRoundTripsThroughPng) {
     }
 }
 
-// The rows are compressed in pieces of about 60 KB, each by a compressor started afresh: a
+// The rows are compressed in pieces of about 32 KB, each by a compressor started afresh: a
 // picture of several pieces, with runs that go on across their ends and noise that fills
 // more than one IDAT chunk, reads back as written.
 TEST(Snapshot, ALargePictureRoundTripsThroughPng) {
