@@ -85,6 +85,64 @@ void dashed_circle(benchmark::State& state) {
 }
 BENCHMARK(dashed_circle);
 
+// The drawings of the goal that sets circles and arcs beside lines, in one process: the
+// 1920x1080 screen, one pixel a drawing unit, plain lines and arcs. Circles and arcs (half
+// each) of radius 140 to 518 pixels about the centre; lines from the top edge to the bottom
+// one. Counters: chords (or lines) and pixels a second are for comparing the two.
+void set_up_large() {
+    set_up();
+    kit::init_graphics(-8);
+    kit::set_display(256);
+    kit::pen_color(15);
+    Viewport& vp = viewport_now();
+    vp.clip_left = 0, vp.clip_top = 0, vp.clip_right = 1919, vp.clip_bottom = 1079;
+    vp.offset_x = 0, vp.offset_y = 1079;
+    set_up_view();
+    set_render_settings(0, 0, 0, 0);
+    init_draw_ops();
+    current_entity.entity_linetype = 0;
+}
+
+void large_circles_and_arcs(benchmark::State& state) {
+    set_up_large();
+    int64_t drawn = 0;
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < 1000; ++i) {
+            const uint32_t h = i * 2654435761u;
+            ArcGeometry arc{.cx = 860 + double(h % 200),
+                            .cy = 470 + double((h >> 8) % 150),
+                            .radius = 140 + double((h >> 16) % 378)};
+            if (i % 2 == 0) {
+                arc.sweep = FULL_CIRCLE;
+                arc.full_circle = true;
+            } else {
+                arc.start = double(h % 7);
+                arc.sweep = 4.0;
+            }
+            draw_ops.draw_arc(int16_t(1 + i % 14), arc, false, ArcReturn::none);
+        }
+        drawn += 1000;
+    }
+    state.counters["entities"] = benchmark::Counter(double(drawn), benchmark::Counter::kIsRate);
+    tear_down();
+}
+BENCHMARK(large_circles_and_arcs);
+
+void large_lines(benchmark::State& state) {
+    set_up_large();
+    int64_t drawn = 0;
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < 1000; ++i) {
+            const int32_t x = int32_t((i * 2654435761u) % 1920);
+            draw_ops.draw_line_solid(x, 0, 1919 - x, 1079, int16_t(1 + i % 14));
+        }
+        drawn += 1000;
+    }
+    state.counters["entities"] = benchmark::Counter(double(drawn), benchmark::Counter::kIsRate);
+    tear_down();
+}
+BENCHMARK(large_lines);
+
 }  // namespace
 
 BENCHMARK_MAIN();
