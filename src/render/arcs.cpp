@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "display/line.h"
 #include "geometry/view.h"
@@ -147,6 +150,34 @@ const ArcAngles* arc_angles(double base, double sweep, int n) {
     t.sweep = sweep;
     t.n = n;
     return &t;
+}
+
+// The chord ends 1 to n of to_screen_mapped's direct mapping, x and y side by side: the same
+// products and sums in the same order, so the same values, and truncated together. False
+// (nothing written) where a point might lie beyond the 32-bit range, whose wrapping
+// pixel_to_int32 keeps, or where there is no SSE2.
+bool chord_ends_mapped(const DirectMap& m, double cx, double cy, double radius, const ArcAngles& t,
+                       int n, LinePoint* ends) {
+#if defined(__SSE2__)
+    constexpr double LIMIT = 0x1p30;
+    const double r = std::fabs(radius);
+    if (!(std::fabs(m.sx) * (std::fabs(cx) + r) + std::fabs(m.ox) < LIMIT &&
+          std::fabs(m.sy) * (std::fabs(cy) + r) + std::fabs(m.oy) < LIMIT))
+        return false;
+    // y upwards: sy * y - oy; downwards: oy - sy * y, which is (-sy) * y + oy exactly.
+    const __m128d centre = _mm_set_pd(cy, cx), rr = _mm_set1_pd(radius);
+    const __m128d scale = _mm_set_pd(m.up ? m.sy : -m.sy, m.sx);
+    const __m128d shift = _mm_set_pd(m.up ? -m.oy : m.oy, -m.ox);
+    for (int i = 1; i <= n; ++i) {
+        const __m128d q = _mm_add_pd(centre, _mm_mul_pd(rr, _mm_set_pd(t.sin[i], t.cos[i])));
+        const __m128i at = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(scale, q), shift));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&ends[i]), at);
+    }
+    return true;
+#else
+    (void)m, (void)cx, (void)cy, (void)radius, (void)t, (void)n, (void)ends;
+    return false;
+#endif
 }
 
 // The band of a wide arc: outer and inner radius after chord i.
@@ -295,10 +326,14 @@ void draw_arc_plain(int16_t colour, ArcGeometry& arc, bool with_inserts, ArcRetu
     // The chord ends first, then the chords: the same lines in the same order.
     LinePoint ends[ARC_MAX_CHORDS + 1];
     ends[0] = end_of(prev);
-    for (int i = 1; i <= n; ++i) {
-        q = table ? Pt2{cx + radius * table->cos[i], cy + radius * table->sin[i]}
-                  : on_circle(cx, cy, radius, base + i * delta);
-        ends[i] = end_of(to_screen_mapped(m, q, with_inserts));
+    if (table && m.on && chord_ends_mapped(m, cx, cy, radius, *table, n, ends)) {
+        q = Pt2{cx + radius * table->cos[n], cy + radius * table->sin[n]};
+    } else {
+        for (int i = 1; i <= n; ++i) {
+            q = table ? Pt2{cx + radius * table->cos[i], cy + radius * table->sin[i]}
+                      : on_circle(cx, cy, radius, base + i * delta);
+            ends[i] = end_of(to_screen_mapped(m, q, with_inserts));
+        }
     }
     if (!current_entity.has_thickness && draw_ops.draw_line_solid == draw_line_solid)
         draw_chain_solid(ends, n + 1, colour);  // in one call
