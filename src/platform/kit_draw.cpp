@@ -409,7 +409,8 @@ Pen pen_of(const Port* p) {
 // The usual case (the program clips its lines first): the whole line lies inside, so it goes
 // straight along the framebuffer, with the same pixels as the stepping loop of segment but
 // without its chain of decisions (n steps along the longer axis, m across). pen.direct.
-inline void inside_line(const Pen& pen, int x0, int y0, int x1, int y1) {
+// Always inline: a call for each chord of a circle was a twentieth of a drawing of circles.
+[[gnu::always_inline]] inline void inside_line(const Pen& pen, int x0, int y0, int x1, int y1) {
     uint8_t* px = pen.pixels + static_cast<ptrdiff_t>(y0) * pen.row + x0;
     const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
     if ((dx | dy) == 0) {
