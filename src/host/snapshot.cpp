@@ -120,8 +120,9 @@ void pack_row(const uint8_t* p, int width, uint8_t* line) {
     if (width & 1) row[pairs] = uint8_t((p[2 * pairs] & 0x0F) << 4);
 }
 
-// The zlib stream of the picture's rows (the contents of its IDAT chunks) into out; false
-// when zlib could not start (no memory).
+// The zlib stream of the picture's rows (the contents of its IDAT chunks), handed to
+// emit(bytes, count) a buffer at a time as it is made; false when zlib could not start (no
+// memory).
 //
 // Screens are long runs of one index, which run-length matching finds as well as the
 // default search at a fraction of its time. That matching looks back one byte alone, yet
@@ -130,14 +131,14 @@ void pack_row(const uint8_t* p, int width, uint8_t* line) {
 // the window, each from a compressor started afresh and ended on a byte boundary (a sync
 // flush): one deflate stream all the same, its zlib header and check written here. A 16 KB
 // window is as fast as a larger one and has fewer pages to fault in.
-bool deflate_rows(const uint8_t* pixels, int width, int height, size_t stride,
-                  std::vector<uint8_t>& out) {
+template <typename Emit>
+bool deflate_rows(const uint8_t* pixels, int width, int height, size_t stride, Emit emit) {
     constexpr int WINDOW_BITS = 14;
     constexpr size_t PIECE = 32000;  // zlib first slides a 16 KB window after 32,506 bytes
     z_stream z{};
     // A smaller memLevel ends the blocks sooner, each with its own code tables.
     if (deflateInit2(&z, 1, Z_DEFLATED, -WINDOW_BITS, 6, Z_RLE) != Z_OK) return false;
-    out.assign(8192, 0);
+    std::vector<uint8_t> out(1 << 15);
     // The zlib header: deflate and the window's size, then the fastest level, no dictionary,
     // and the check bits that make the two bytes a multiple of 31.
     const unsigned method = 0x08 | unsigned(WINDOW_BITS - 8) << 4;
@@ -149,11 +150,14 @@ bool deflate_rows(const uint8_t* pixels, int width, int height, size_t stride,
         z.next_in = const_cast<Bytef*>(data);
         z.avail_in = static_cast<uInt>(n);
         for (;;) {
-            if (out.size() - used < 4096) out.resize(out.size() * 2);
             z.next_out = out.data() + used;
             z.avail_out = static_cast<uInt>(out.size() - used);
             const int r = deflate(&z, flush);
             used = out.size() - z.avail_out;
+            if (used == out.size()) {
+                emit(out.data(), used);
+                used = 0;
+            }
             if (r == Z_STREAM_END) return;
             if (r != Z_OK && r != Z_BUF_ERROR) {
                 ok = false;
@@ -180,19 +184,36 @@ bool deflate_rows(const uint8_t* pixels, int width, int height, size_t stride,
     if (ok) run(nullptr, 0, Z_FINISH);
     deflateEnd(&z);
     if (!ok) return false;
-    out.resize(used);
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(check >> shift));
+    if (out.size() - used < 4) {
+        emit(out.data(), used);
+        used = 0;
+    }
+    for (int shift = 24; shift >= 0; shift -= 8) out[used++] = uint8_t(check >> shift);
+    emit(out.data(), used);
     return true;
 }
 
+// Where libpng's bytes go: the file, a failed write noted rather than jumped out of, so that
+// the compressor's chunks can be written while it runs.
+struct PngTarget {
+    std::FILE* f;
+    int error = 0;  // errno of the first failed write
+};
+
+void png_write_to_target(png_structp png, png_bytep data, size_t n) {
+    auto* t = static_cast<PngTarget*>(png_get_io_ptr(png));
+    if (t->error == 0 && std::fwrite(data, 1, n, t->f) != n) t->error = errno ? errno : EIO;
+}
+
+void png_flush_target(png_structp png) {
+    auto* t = static_cast<PngTarget*>(png_get_io_ptr(png));
+    if (t->error == 0 && std::fflush(t->f) != 0) t->error = errno ? errno : EIO;
+}
+
 // The PNG of write_indexes_png (width x height indexes at pixels, a row every stride bytes)
-// into f; false when libpng gave up (its message on stderr) or there was no memory.
+// into f; false when libpng or zlib gave up or the file could not be written (the reason on
+// stderr).
 bool write_png_stream(std::FILE* f, int width, int height, const uint8_t* pixels, size_t stride) {
-    std::vector<uint8_t> idat;
-    if (!deflate_rows(pixels, width, height, stride, idat)) {
-        std::fprintf(stderr, "png: the picture cannot be compressed\n");
-        return false;
-    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_error_to_stderr,
                                               png_warning_ignored);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -200,12 +221,13 @@ bool write_png_stream(std::FILE* f, int width, int height, const uint8_t* pixels
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
+    PngTarget target{f};
     // Everything the jump skips was made before it.
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, f);
+    png_set_write_fn(png, &target, png_write_to_target, png_flush_target);
     png_set_IHDR(png, info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[16];
@@ -216,14 +238,18 @@ bool write_png_stream(std::FILE* f, int width, int height, const uint8_t* pixels
     }
     png_set_PLTE(png, info, palette, 16);
     png_write_info(png, info);
-    // The rows are compressed already: libpng frames them as chunks.
-    constexpr size_t CHUNK = 1 << 16;
-    const auto idat_name = reinterpret_cast<png_const_bytep>("IDAT");
-    for (size_t at = 0; at < idat.size(); at += CHUNK)
-        png_write_chunk(png, idat_name, idat.data() + at, std::min(CHUNK, idat.size() - at));
-    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+    // The rows, compressed here, go out as IDAT chunks of the compressor's buffer. From here
+    // libpng cannot jump: its writes do not fail, and no chunk is longer than the buffer.
+    const auto idat = [png](const uint8_t* data, size_t n) {
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), data, n);
+    };
+    const bool compressed = deflate_rows(pixels, width, height, stride, idat);
+    if (compressed) png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     png_destroy_write_struct(&png, &info);
-    return true;
+    if (!compressed) std::fprintf(stderr, "png: the picture cannot be compressed\n");
+    if (target.error != 0)
+        std::fprintf(stderr, "png: cannot write: %s\n", std::strerror(target.error));
+    return compressed && target.error == 0;
 }
 
 // The rows of width x height indexes at pixels (count of them), a row every stride bytes,

@@ -85,6 +85,10 @@ TEST(Snapshot, ALargePictureRoundTripsThroughPng) {
         ASSERT_EQ(read_png(path, &back), 1) << noise;
         EXPECT_EQ(back.height, 1080);
         EXPECT_TRUE(back.pixels == image.pixels) << noise;
+        // The chunks are written while the rows are compressed: a full disk fails the write.
+        if (noise) {
+            EXPECT_EQ(write_png("/dev/full", image), 0);
+        }
     }
 }
 
