@@ -366,9 +366,10 @@ void line_pixels(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n, int m, u
 
 // A line of n + 1 pixels from px, one step along at each, k steps across at the i-th,
 // k = (2 i m + n) / 2n rounded down, divided exactly by a multiplication with the
-// reciprocal of 2n. Apart from line_to, whose many values would crowd out the registers.
-[[gnu::noinline]] static void straight_line(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n,
-                                            int m, uint8_t colour, bool exclusive_or) {
+// reciprocal of 2n. Inline where a line is taken apart: the call and its saved registers
+// were a twentieth of a drawing of circles, whose chords are a few pixels each.
+static inline void straight_line(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n, int m,
+                                 uint8_t colour, bool exclusive_or) {
     if (n == 0) {
         *px = exclusive_or ? *px ^ colour : colour;
         return;
