@@ -202,6 +202,33 @@ struct LongDivision {
     }
 };
 
+// count pixels of colour from first. The runs of a chord are a few pixels each: two
+// overlapping stores of the run's size class set them without a call.
+inline void fill_run(uint8_t* first, size_t count, uint8_t colour) {
+    const uint64_t v = 0x0101010101010101u * colour;
+    const auto put = [](uint8_t* at, const void* value, size_t size) {
+        std::memcpy(at, value, size);
+    };
+    if (count >= 4 && count <= 16) {
+        if (count >= 8) {
+            put(first, &v, 8);
+            put(first + count - 8, &v, 8);
+        } else {
+            const auto w = static_cast<uint32_t>(v);
+            put(first, &w, 4);
+            put(first + count - 4, &w, 4);
+        }
+    } else if (count >= 2 && count < 4) {
+        const auto w = static_cast<uint16_t>(v);
+        put(first, &w, 2);
+        put(first + count - 2, &w, 2);
+    } else if (count == 1) {
+        *first = colour;
+    } else {
+        std::memset(first, colour, count);
+    }
+}
+
 // A shallow line along a row (|along| 1): its pixels as runs of equal k. The run of k starts
 // at the first i with 2 i m + n >= 2 n k, (2 n k - n) / 2m rounded up.
 template <typename Division>
@@ -222,7 +249,7 @@ void shallow_runs(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n, int m, 
         if (exclusive_or) {
             for (size_t j = 0; j < count; ++j) first[j] ^= colour;
         } else {
-            std::memset(first, colour, count);
+            fill_run(first, count, colour);
         }
         start = next;
     }
