@@ -80,8 +80,8 @@ void png_warning_ignored(png_structp, png_const_charp) {}
 
 namespace {
 
-// Row y of the picture as PNG stores it at 4 bits a pixel: its filter byte (none) and the
-// pixels two to a byte, into line (1 + (width + 1) / 2 bytes).
+// A row of the picture (width indexes at p) as PNG stores it at 4 bits a pixel: its filter
+// byte (none) and the pixels two to a byte, into line (1 + (width + 1) / 2 bytes).
 void pack_row(const uint8_t* p, int width, uint8_t* line) {
     line[0] = 0;
     uint8_t* row = line + 1;
