@@ -88,7 +88,7 @@ BENCHMARK(dashed_circle);
 // The drawings of the goal that sets circles and arcs beside lines, in one process: the
 // 1920x1080 screen, one pixel a drawing unit, plain lines and arcs. Circles and arcs (half
 // each) of radius 140 to 518 pixels about the centre; lines from the top edge to the bottom
-// one. Counters: chords (or lines) and pixels a second are for comparing the two.
+// one. The counter: entities drawn a second.
 void set_up_large() {
     set_up();
     kit::init_graphics(-8);

@@ -127,7 +127,7 @@ void pack_row(const uint8_t* p, int width, uint8_t* line) {
 // Screens are long runs of one index, which run-length matching finds as well as the
 // default search at a fraction of its time. That matching looks back one byte alone, yet
 // zlib slides its window and rewrites its hash tables whenever the window fills, which was a
-// quarter of a small render's instructions. So the rows go through in pieces shorter than
+// third of a small render's instructions. So the rows go through in pieces shorter than
 // the window, each from a compressor started afresh and ended on a byte boundary (a sync
 // flush): one deflate stream all the same, its zlib header and check written here. A 16 KB
 // window is as fast as a larger one and has fewer pages to fault in.

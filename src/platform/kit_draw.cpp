@@ -206,22 +206,17 @@ struct LongDivision {
 // overlapping stores of the run's size class set them without a call.
 inline void fill_run(uint8_t* first, size_t count, uint8_t colour) {
     const uint64_t v = 0x0101010101010101u * colour;
-    const auto put = [](uint8_t* at, const void* value, size_t size) {
-        std::memcpy(at, value, size);
-    };
-    if (count >= 4 && count <= 16) {
-        if (count >= 8) {
-            put(first, &v, 8);
-            put(first + count - 8, &v, 8);
-        } else {
-            const auto w = static_cast<uint32_t>(v);
-            put(first, &w, 4);
-            put(first + count - 4, &w, 4);
-        }
+    if (count >= 8 && count <= 16) {
+        std::memcpy(first, &v, 8);
+        std::memcpy(first + count - 8, &v, 8);
+    } else if (count >= 4 && count < 8) {
+        const auto w = static_cast<uint32_t>(v);
+        std::memcpy(first, &w, 4);
+        std::memcpy(first + count - 4, &w, 4);
     } else if (count >= 2 && count < 4) {
         const auto w = static_cast<uint16_t>(v);
-        put(first, &w, 2);
-        put(first + count - 2, &w, 2);
+        std::memcpy(first, &w, 2);
+        std::memcpy(first + count - 2, &w, 2);
     } else if (count == 1) {
         *first = colour;
     } else {
@@ -391,16 +386,13 @@ void line_pixels(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n, int m, u
 
 }  // namespace
 
-// A line of n + 1 pixels from px, one step along at each, k steps across at the i-th,
-// k = (2 i m + n) / 2n rounded down, divided exactly by a multiplication with the
-// reciprocal of 2n. Inline where a line is taken apart: the call and its saved registers
-// were a twentieth of a drawing of circles, whose chords are a few pixels each.
+// A line of n + 1 pixels from px (n at least 3: shorter ones are set where the line is taken
+// apart), one step along at each, k steps across at the i-th, k = (2 i m + n) / 2n rounded
+// down, divided exactly by a multiplication with the reciprocal of 2n. Inline there: the call
+// and its saved registers were a twentieth of a drawing of circles, whose chords are a few
+// pixels each.
 static inline void straight_line(uint8_t* px, ptrdiff_t along, ptrdiff_t across, int n, int m,
                                  uint8_t colour, bool exclusive_or) {
-    if (n == 0) {
-        *px = exclusive_or ? *px ^ colour : colour;
-        return;
-    }
     if (n < SHORT_LINE)
         line_pixels<ShortDivision>(px, along, across, n, m, colour, exclusive_or);
     else
