@@ -43,11 +43,17 @@ std::string last_line(const std::string& log, const std::string& input) {
     return last;
 }
 
-pid_t start(const std::string& program, const ToolRun& run, const std::string& log) {
+pid_t start(const std::string& program, const ToolRun& run, const std::string& log, bool one_part) {
     std::error_code ec;
     std::filesystem::create_directories(run.out_dir, ec);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
+    // Runs side by side already share the processors out: each draws in one process.
+    static char parts_option[] = "--parts", one[] = "1";
+    if (one_part) {
+        argv.push_back(parts_option);
+        argv.push_back(one);
+    }
     for (const std::string& a : run.args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const pid_t pid = fork();
@@ -87,7 +93,7 @@ void run_tools(std::vector<ToolRun>& runs, int jobs, const char* verb) {
             r.index = next;
             r.log = std::string(log_dir) + "/" + std::to_string(next) + ".log";
             r.started = std::chrono::steady_clock::now();
-            r.pid = start(program, runs[next], r.log);
+            r.pid = start(program, runs[next], r.log, jobs > 1);
             if (r.pid < 0) {
                 runs[next].reason = std::string("cannot be started: ") + std::strerror(errno);
                 ++done;

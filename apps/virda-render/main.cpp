@@ -25,6 +25,7 @@
 #include "geometry/fit.h"
 #include "geometry/viewport.h"
 #include "host/snapshot.h"
+#include "parts.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
@@ -66,6 +67,8 @@ const char USAGE[] =
     "  --dark-on-light       dark vectors on a light background\n"
     "  --adi                 render as virdaadi does (PNG only)\n"
     "  --info                print the drawing's facts as JSON instead of drawing\n"
+    "  --parts N             draw a large drawing's picture in N processes at once\n"
+    "                        (default: by its size, up to 8 and the processors it may use)\n"
     "batch (several files, a directory, or any of these options):\n"
     "  --format LIST         what to write of each file: png, svg, dxf (default png)\n"
     "  --out-dir DIR         write there instead of beside each input\n"
@@ -83,6 +86,7 @@ struct Options {
     bool is_batch = false;
     std::string sheet;
     int display_id = 0;
+    int parts = 0;  // 0: chosen by the drawing's size
     bool have_view = false;
     double view[3] = {0, 0, 1};
     bool saved_view = false, linetypes = false, fills = false, shx = false, low_res_arcs = false;
@@ -160,6 +164,12 @@ Options parse(int argc, char** argv) {
             if (end == v.c_str() || *end != 0 || n < 1 || n > 64) usage_error("bad job count", v);
             o.batch.jobs = static_cast<int>(n);
             o.is_batch = true;
+        } else if (a == "--parts") {
+            const std::string v = value();
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (end == v.c_str() || *end != 0 || n < 1 || n > 64) usage_error("bad part count", v);
+            o.parts = static_cast<int>(n);
         } else if (a == "--sheet") {
             o.sheet = value();
         } else if (a == "--size") {
@@ -469,7 +479,10 @@ int main(int argc, char** argv) {
     const bool dxf = !o.dxf_output.empty();
     if (dxf) begin_dxf_export();
     shell.graphics_active = 1;
-    draw_viewport_drawing();
+    // Only the kit's picture is laid together from parts: the vectors and the DXF are
+    // recorded in the walk's order, and virdaadi's driver keeps its own state.
+    const bool in_parts = o.svg_output.empty() && !dxf && !o.adi && tool::draw_in_parts(o.parts);
+    if (!in_parts) draw_viewport_drawing();
     shell.graphics_active = 0;
     if (dxf && !finish_dxf_export(o.dxf_output)) {
         close_drawing();

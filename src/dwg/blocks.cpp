@@ -18,8 +18,6 @@ BlockNesting block_nesting;
 
 namespace {
 
-constexpr uint8_t INSERT_ATTRIBUTES_FOLLOW = 0x80;
-
 // Where and how one copy of a block is drawn.
 struct Placement {
     Vector3 at;  // world coordinates (an extrusion already applied)

@@ -8,6 +8,12 @@ namespace virda {
 constexpr uint32_t ENTITY_HEADER_SIZE = 8;
 constexpr uint8_t ENTITY_ERASED = 0x80;
 
+// Bits of the header's flags byte: which optional fields follow the header.
+constexpr uint8_t FLAG_COLOUR = 0x01, FLAG_LINETYPE = 0x02, FLAG_ELEVATION = 0x04,
+                  FLAG_THICKNESS = 0x08, FLAG_HANDLE = 0x20, FLAG_EXTRA_BYTE = 0x40;
+// On an insert: attributes follow it, up to an end of sequence.
+constexpr uint8_t INSERT_ATTRIBUTES_FOLLOW = 0x80;
+
 enum EntityType : uint8_t {
     TYPE_LINE = 1,
     TYPE_POINT = 2,

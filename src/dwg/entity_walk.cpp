@@ -1,5 +1,6 @@
 #include "dwg/entity_walk.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -32,11 +33,8 @@ namespace {
 
 EntitySink entity_sink = nullptr;
 
-constexpr uint8_t FLAG_COLOUR = 0x01, FLAG_LINETYPE = 0x02, FLAG_ELEVATION = 0x04,
-                  FLAG_THICKNESS = 0x08, FLAG_HANDLE = 0x20;
 constexpr uint8_t LINETYPE_BY_BLOCK = 255;
 constexpr uint16_t LINETYPE_BY_LAYER = 0xFFFF;
-constexpr uint8_t FLAG_EXTRA_BYTE = 0x40;
 constexpr uint8_t EXTRA_EXTENDED_DATA = 0x02, EXTRA_PAPER_SPACE = 0x04;
 
 // "AC1009" entities with flags bit 6 carry one more byte right after the header. Its bit 1
@@ -246,6 +244,11 @@ int draw_entities(uint32_t start, InBlock in_block, uint16_t inherited_layer,
     // A walk that does not go round meets each record once, and a record is at least its
     // header long: more records than that means jumps that lead back.
     uint64_t budget = section.file_size / ENTITY_HEADER_SIZE + 2;
+    uint32_t stop = drawing.header.entities_end;
+    if (in_block == InBlock::no && block_nesting.depth == 0) {
+        if (entity_state.part_stop) stop = entity_state.part_stop;
+        budget -= std::min<uint64_t>(budget, entity_state.part_records_before);
+    }
     WalkEnd end = WALK_SECTION_END;
     WalkLevel level;  // attributes and polyline of this nesting level
     // The last record's layer and its linetype, checked: records mostly share a layer, and
@@ -259,7 +262,7 @@ int draw_entities(uint32_t start, InBlock in_block, uint16_t inherited_layer,
     seek_stream(start);
     for (;;) {
         const uint32_t at = section.position;
-        if (at == drawing.header.entities_end) {
+        if (at == drawing.header.entities_end || at == stop) {
             end = WALK_SECTION_END;
             break;
         }
@@ -420,14 +423,26 @@ int draw_entities(uint32_t start, InBlock in_block, uint16_t inherited_layer,
 }
 
 int walk_drawing() {
+    return walk_drawing_part(drawing.header.entities_start, 0, 0);
+}
+
+int walk_drawing_part(uint32_t start, uint32_t stop, uint32_t records_before) {
     free_inserts();
     reset_inserts();
     prepare_linetypes();
-    return draw_entities(drawing.header.entities_start, InBlock::no, 0, 0, 0);
+    entity_state.part_stop = stop;
+    entity_state.part_records_before = records_before;
+    const int drawn = draw_entities(start, InBlock::no, 0, 0, 0);
+    entity_state.part_stop = entity_state.part_records_before = 0;
+    return drawn;
+}
+
+void clear_drawing_viewport() {
+    clear_viewport(viewport_now(), default_pen_colour() == 0 ? 7 : 0);
 }
 
 int draw_viewport_drawing() {
-    clear_viewport(viewport_now(), default_pen_colour() == 0 ? 7 : 0);
+    clear_drawing_viewport();
     return walk_drawing();
 }
 

@@ -27,6 +27,10 @@ struct EntityState {
     WalkEnd walk_end = WALK_SECTION_END;  // of the outermost walk that ended last
     uint8_t measuring = 0;                // a walk for the extents only: keys do not stop it
     uint32_t records_read = 0;            // entity records met by walks since the reset
+    // A walk of one part of the section (walk_drawing_part): where its top level ends, and
+    // the records the parts before it met, which its record budget leaves out.
+    uint32_t part_stop = 0;
+    uint32_t part_records_before = 0;
     void reset() { *this = EntityState{}; }
 };
 
@@ -67,6 +71,14 @@ bool walk_interrupted();
 // Walks the open drawing's entity section with the insert frames started afresh and the
 // linetypes prepared for the current viewport's scale. Returns what draw_entities returned.
 int walk_drawing();
+// The same walk over one part of the section: from the record at start to the record at stop
+// (0: on to the section's end), its budget of records what a whole walk would have left after
+// records_before of them. A part that begins where the walk's state is as at its start (see
+// dwg/walk_parts.h) draws what the whole walk draws of it. Ends at stop as at the section's end.
+int walk_drawing_part(uint32_t start, uint32_t stop, uint32_t records_before);
+
+// Clears the current viewport to the background colour, as a drawing is drawn into it.
+void clear_drawing_viewport();
 
 // Draws the open drawing into the current viewport: clip to its rectangle, clear it to the
 // background colour, start the insert frames afresh, walk the entity section. Returns what

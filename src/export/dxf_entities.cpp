@@ -13,7 +13,6 @@ namespace {
 
 constexpr double DEGREES = 180.0 / std::numbers::pi;
 constexpr int LINETYPE_BY_BLOCK = 255, LINETYPE_BY_LAYER = 0xFFFF;
-constexpr uint8_t INSERT_ATTRIBUTES_FOLLOW = 0x80;
 constexpr uint8_t POLYLINE_3D = 0x08, POLYLINE_MESH = 0x10;
 constexpr uint8_t VERTEX_OF_3D_POLYLINE = 0x20, VERTEX_OF_MESH = 0x40;
 

@@ -107,6 +107,10 @@ const Screen& screen() {
     return state().screen;
 }
 
+uint8_t* screen_pixels() {
+    return state().screen.pixels.data();
+}
+
 int colour_mask() {
     return (1 << state().mode->bits_per_pixel) - 1;
 }

@@ -1,0 +1,195 @@
+#include "parts.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "display/display_ops.h"
+#include "dwg/blocks.h"
+#include "dwg/colours.h"
+#include "dwg/drawing.h"
+#include "dwg/entity_walk.h"
+#include "dwg/walk_parts.h"
+#include "platform/kit.h"
+#include "platform/program.h"
+
+namespace virda::tool {
+
+namespace {
+
+// No palette index: a pixel of a part's picture that the part did not set.
+constexpr uint8_t UNTOUCHED = 0xFF;
+// Chosen by itself, a run cuts its drawing into parts of this many bytes of the entity
+// section at least, and into no more parts than this: below it the processes cost more
+// than they save, and each holds a picture of the screen's size.
+constexpr uint32_t BYTES_PER_PART = 512 * 1024;
+constexpr int MOST_PARTS = 8;
+
+// What a part's process leaves at the head of its slot, after its picture is in place.
+struct PartResult {
+    uint32_t finished = 0;  // 1 once the rest is written
+    uint32_t walk_end = 0;
+    uint32_t records_read = 0;
+    uint32_t copies = 0;  // block copies its walk drew
+    uint32_t refused = 0;
+};
+constexpr size_t PICTURE_AT = 64;
+static_assert(sizeof(PartResult) <= PICTURE_AT);
+
+struct Part {
+    uint8_t* slot = nullptr;  // shared with the part's process: its result, then its picture
+    pid_t pid = -1;
+};
+
+int processors() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return CPU_COUNT(&set);
+}
+
+int parts_to_use(int asked) {
+    if (asked > 0) return asked;
+    const uint32_t bytes = drawing.header.entities_end > drawing.header.entities_start
+                               ? drawing.header.entities_end - drawing.header.entities_start
+                               : 0;
+    return std::min({MOST_PARTS, processors(), int(bytes / BYTES_PER_PART)});
+}
+
+// The process of a part: its walk into a screen of untouched pixels, copied into its slot.
+// Ends the process; its messages, if any, go nowhere (the whole walk shows them again).
+[[noreturn]] void run_part(const WalkPart& part, uint32_t stop, uint8_t* slot, pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(1);
+    const kit::Screen& screen = kit::screen();
+    std::memset(kit::screen_pixels(), UNTOUCHED, screen.pixels.size());
+    entity_state.records_read = 0;
+    block_nesting.refused = 0;
+    walk_drawing_part(part.start, stop, part.records_before);
+    std::memcpy(slot + PICTURE_AT, screen.pixels.data(), screen.pixels.size());
+    PartResult r;
+    r.walk_end = entity_state.walk_end;
+    r.records_read = entity_state.records_read;
+    r.copies = block_nesting.walk_copy_limit - block_nesting.walk_copies_left;
+    r.refused = block_nesting.refused;
+    r.finished = 1;
+    std::memcpy(slot, &r, sizeof r);
+    _exit(0);
+}
+
+// A part's process started on a slot of its own; false when either cannot be had.
+bool start_part(Part& p, const WalkPart& part, uint32_t stop, size_t slot_size, pid_t parent) {
+    void* m = mmap(nullptr, slot_size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return false;
+    p.slot = static_cast<uint8_t*>(m);
+    // Nothing buffered may be written twice.
+    std::fflush(nullptr);
+    p.pid = fork();
+    if (p.pid == 0) run_part(part, stop, p.slot, parent);
+    return p.pid > 0;
+}
+
+// Sets the screen's pixels to the part's where the part set them.
+void lay_over(const uint8_t* picture, size_t size) {
+    uint8_t* out = kit::screen_pixels();
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i untouched = _mm_set1_epi8(static_cast<char>(UNTOUCHED));
+    for (; i + 16 <= size; i += 16) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(picture + i));
+        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const __m128i keep = _mm_cmpeq_epi8(p, untouched);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_or_si128(_mm_and_si128(keep, o), _mm_andnot_si128(keep, p)));
+    }
+#endif
+    for (; i < size; ++i)
+        if (picture[i] != UNTOUCHED) out[i] = picture[i];
+}
+
+bool waited_well(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool draw_in_parts(int asked) {
+    const int wanted = parts_to_use(asked);
+    // Pictures laid over each other by their pixels' values: exclusive-or would not compose.
+    if (wanted < 2 || kit::current_port()->write_mode == 2) return false;
+    WalkPartFinder finder(wanted);
+    WalkPart part, next;
+    if (!finder.next(part) || !finder.next(next)) return false;
+
+    const size_t picture = kit::screen().pixels.size();
+    const size_t slot_size = PICTURE_AT + picture;
+    const pid_t self = getpid();
+    // Each part is started as soon as the start of the one after it is known.
+    std::vector<Part> parts;
+    bool ok = true;
+    for (bool more = true; ok;) {
+        parts.emplace_back();
+        ok = start_part(parts.back(), part, more ? next.start : 0, slot_size, self);
+        if (!more) break;
+        part = next;
+        more = finder.next(next);
+    }
+    clear_drawing_viewport();
+
+    // Each picture over the ones before it, in the parts' order, as each process ends.
+    PartResult total;
+    uint64_t copies = 0;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        Part& p = parts[k];
+        if (p.pid > 0) {
+            if (!ok) kill(p.pid, SIGKILL);
+            if (!waited_well(p.pid)) ok = false;
+        }
+        if (ok && p.slot) {
+            PartResult r;
+            std::memcpy(&r, p.slot, sizeof r);
+            // A part before the last ends at the next one's start, as at the section's end.
+            const bool last = k + 1 == parts.size();
+            if (!r.finished || (!last && r.walk_end != WALK_SECTION_END)) ok = false;
+            copies += r.copies;
+            total.records_read += r.records_read;
+            total.refused += r.refused;
+            total.walk_end = r.walk_end;
+            if (ok) lay_over(p.slot + PICTURE_AT, picture);
+        }
+        if (p.slot) munmap(p.slot, slot_size);
+    }
+    // A whole walk stops at its last block copy allowed: parts that drew as many between
+    // them would have drawn more than it.
+    if (!ok || copies >= block_nesting.walk_copy_limit) {
+        platform::trace("virda-render: the parts did not draw the picture: drawn whole");
+        return false;
+    }
+    platform::trace("virda-render: drawn in %zu parts", parts.size());
+    entity_state.walk_end = static_cast<WalkEnd>(total.walk_end);
+    entity_state.records_read += total.records_read;
+    block_nesting.refused += total.refused;
+    display_ops.entity_pen(default_pen_colour());
+    return true;
+}
+
+}  // namespace virda::tool
