@@ -1,5 +1,6 @@
 #include "dwg/walk_parts.h"
 
+#include <algorithm>
 #include <array>
 
 #include "dwg/drawing.h"
@@ -70,6 +71,7 @@ bool WalkPartFinder::next(WalkPart& part) {
         part = {at_, 0};
         ++given_;
         next_cut_ = uint64_t(at_) + share_;
+        first_ = at_;
         // A section too small to cut is one part, an empty one a part that draws nothing.
         done_ = share_ < ENTITY_HEADER_SIZE;
         return true;
@@ -118,7 +120,10 @@ bool WalkPartFinder::next(WalkPart& part) {
         if (found) {
             part = {at_, records_};
             ++given_;
-            next_cut_ = uint64_t(at_) + share_;
+            // From the section's start, so that the parts' sizes do not drift by the records
+            // each cut had to wait for.
+            next_cut_ =
+                std::max(uint64_t(first_) + uint64_t(share_) * uint32_t(given_), uint64_t(at_) + 1);
             return true;
         }
     }

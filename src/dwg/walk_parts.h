@@ -28,7 +28,7 @@ class WalkPartFinder {
     const uint8_t* header_at(uint32_t at);  // the 8 bytes at at, or null past the file
     std::vector<uint8_t> block_;
     uint32_t block_start_ = 0, block_end_ = 0;  // file offsets of the bytes in block_
-    uint32_t at_ = 0, end_ = 0, share_ = 0, records_ = 0;
+    uint32_t first_ = 0, at_ = 0, end_ = 0, share_ = 0, records_ = 0;
     uint64_t next_cut_ = 0;  // the next start lies here or after
     int parts_ = 1, given_ = 0;
     bool done_ = false;
