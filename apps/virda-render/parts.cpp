@@ -34,11 +34,12 @@ namespace {
 
 // No palette index: a pixel of a part's picture that the part did not set.
 constexpr uint8_t UNTOUCHED = 0xFF;
-// Chosen by itself, a run cuts its drawing into parts of this many bytes of the entity
-// section at least, and into no more parts than this: below it the processes cost more
-// than they save, and each holds a picture of the screen's size.
-constexpr uint32_t BYTES_PER_PART = 512 * 1024;
-constexpr int MOST_PARTS = 8;
+// Chosen by itself, a run gives each part at least this many bytes of the entity section,
+// and as many as the screen has pixels: a part's picture is filled, copied and laid over the
+// screen, which below that costs more than the part saves. No more parts than this, each a
+// process holding two pictures of the screen's size.
+constexpr uint32_t LEAST_BYTES_PER_PART = 512 * 1024;
+constexpr int MOST_PARTS = 12;
 
 // What a part's process leaves at the head of its slot, after its picture is in place.
 struct PartResult {
@@ -67,7 +68,8 @@ int parts_to_use(int asked) {
     const uint32_t bytes = drawing.header.entities_end > drawing.header.entities_start
                                ? drawing.header.entities_end - drawing.header.entities_start
                                : 0;
-    return std::min({MOST_PARTS, processors(), int(bytes / BYTES_PER_PART)});
+    const size_t per_part = std::max<size_t>(LEAST_BYTES_PER_PART, kit::screen().pixels.size());
+    return std::min({MOST_PARTS, processors(), int(bytes / per_part)});
 }
 
 // The process of a part: its walk into a screen of untouched pixels, copied into its slot.
@@ -136,22 +138,21 @@ bool draw_in_parts(int asked) {
     const int wanted = parts_to_use(asked);
     // Pictures laid over each other by their pixels' values: exclusive-or would not compose.
     if (wanted < 2 || kit::current_port()->write_mode == 2) return false;
-    WalkPartFinder finder(wanted);
-    WalkPart part, next;
-    if (!finder.next(part) || !finder.next(next)) return false;
+    const std::vector<WalkPart> plan = find_walk_parts(wanted);
+    if (plan.size() < 2) return false;
 
     const size_t picture = kit::screen().pixels.size();
     const size_t slot_size = PICTURE_AT + picture;
     const pid_t self = getpid();
-    // Each part is started as soon as the start of the one after it is known.
+    // All the starts first, then all the processes, one fork after the other: a fork between
+    // the records sought made the search fault in the pages it writes again, and the parts
+    // drawing beside it slowed it down by half.
     std::vector<Part> parts;
     bool ok = true;
-    for (bool more = true; ok;) {
+    for (size_t k = 0; k < plan.size() && ok; ++k) {
+        const uint32_t stop = k + 1 < plan.size() ? plan[k + 1].start : 0;
         parts.emplace_back();
-        ok = start_part(parts.back(), part, more ? next.start : 0, slot_size, self);
-        if (!more) break;
-        part = next;
-        more = finder.next(next);
+        ok = start_part(parts.back(), plan[k], stop, slot_size, self);
     }
     clear_drawing_viewport();
 

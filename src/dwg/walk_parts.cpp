@@ -41,7 +41,24 @@ constexpr std::array<RecordKind, 256> KINDS = [] {
     return k;
 }();
 
-}  // namespace
+// Finds the starts one after the other.
+class WalkPartFinder {
+  public:
+    explicit WalkPartFinder(int parts);
+    // The next part's start; false when there is none (the part before it is the last).
+    bool next(WalkPart& part);
+
+  private:
+    const uint8_t* header_at(uint32_t at);  // the 8 bytes at at, or null past the file
+    std::vector<uint8_t> block_;
+    uint32_t block_start_ = 0, block_end_ = 0;  // file offsets of the bytes in block_
+    uint32_t first_ = 0, at_ = 0, end_ = 0, share_ = 0, records_ = 0;
+    uint64_t next_cut_ = 0;  // the next start lies here or after
+    int parts_ = 1, given_ = 0;
+    bool done_ = false;
+    // The walk's state after the records so far, as far as their headers tell it.
+    bool polyline_open_ = false, attributes_pending_ = false, settled_ = true;
+};
 
 WalkPartFinder::WalkPartFinder(int parts)
     : at_(drawing.header.entities_start),
@@ -128,9 +145,17 @@ bool WalkPartFinder::next(WalkPart& part) {
         }
     }
     done_ = true;
-    block_.clear();
-    block_.shrink_to_fit();
     return false;
+}
+
+}  // namespace
+
+std::vector<WalkPart> find_walk_parts(int parts) {
+    WalkPartFinder finder(parts);
+    std::vector<WalkPart> found;
+    WalkPart p;
+    while (finder.next(p)) found.push_back(p);
+    return found;
 }
 
 }  // namespace virda

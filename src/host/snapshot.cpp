@@ -136,8 +136,13 @@ bool deflate_rows(const uint8_t* pixels, int width, int height, size_t stride, E
     constexpr int WINDOW_BITS = 14;
     constexpr size_t PIECE = 32000;  // zlib first slides a 16 KB window after 32,506 bytes
     z_stream z{};
-    // A smaller memLevel ends the blocks sooner, each with its own code tables.
-    if (deflateInit2(&z, 1, Z_DEFLATED, -WINDOW_BITS, 6, Z_RLE) != Z_OK) return false;
+    // memLevel sets how many symbols a block holds before it ends with code tables of its
+    // own, and the pages of zlib's buffers. A small picture is done before the tables cost
+    // much, and faults in fewer pages at 6; a picture of many colours over a large screen
+    // builds a tenth of its time's tables there, and fewer at 9.
+    const size_t packed = size_t(height) * (1 + (size_t(width) + 1) / 2);
+    const int mem_level = packed > (size_t(1) << 19) ? 9 : 6;
+    if (deflateInit2(&z, 1, Z_DEFLATED, -WINDOW_BITS, mem_level, Z_RLE) != Z_OK) return false;
     std::vector<uint8_t> out(1 << 15);
     // The zlib header: deflate and the window's size, then the fastest level, no dictionary,
     // and the check bits that make the two bytes a multiple of 31.

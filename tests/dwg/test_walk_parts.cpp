@@ -13,13 +13,7 @@ namespace {
 
 class WalkParts : public ReaderMachine {
   protected:
-    std::vector<WalkPart> find(int parts) {
-        WalkPartFinder finder(parts);
-        std::vector<WalkPart> found;
-        WalkPart p;
-        while (finder.next(p)) found.push_back(p);
-        return found;
-    }
+    static std::vector<WalkPart> find(int parts) { return find_walk_parts(parts); }
     // The lines of the whole walk, and of the parts walked in order, each from its start.
     Lines whole() {
         drawn_lines().clear();
