@@ -69,7 +69,8 @@ int parts_to_use(int asked) {
                                ? drawing.header.entities_end - drawing.header.entities_start
                                : 0;
     const size_t per_part = std::max<size_t>(LEAST_BYTES_PER_PART, kit::screen().pixels.size());
-    return std::min({MOST_PARTS, processors(), int(bytes / per_part)});
+    const int by_size = int(std::min<size_t>(MOST_PARTS, bytes / per_part));
+    return by_size < 2 ? 1 : std::min(by_size, processors());
 }
 
 // The process of a part: its walk into a screen of untouched pixels, copied into its slot.

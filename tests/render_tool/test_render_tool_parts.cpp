@@ -9,6 +9,7 @@
 #include "host/snapshot.h"
 #include "support/dwg_writer.h"
 #include "support/run_program.h"
+#include "support/shx_writer.h"
 
 namespace virda::test {
 namespace {
@@ -95,12 +96,19 @@ TEST(RenderToolParts, APictureDrawnInPartsIsThePictureOfTheWholeWalk) {
     DwgWriter w = crowded_drawing();
     const std::string path = dir / "CROWDED.DWG";
     ASSERT_EQ(write_host_file(path, w.build()), 1);
+    // The texts' font beside the drawing, for --shx: every part opens it for itself.
+    ShxWriter font = ShxWriter::text_font("TXT", 6, 2);
+    for (const char* c = "P0123456789"; *c; ++c)
+        font.add(uint8_t(*c), "", {0x44, 0x20, 0x4C, 0x02, 0x30, 0});
+    ASSERT_EQ(write_host_file(dir / "TXT.SHX", font.build()), 1);
     const std::vector<std::vector<std::string>> settings = {
         {},
+        {"--shx"},
         {"--linetypes", "--fills"},
         {"--dark-on-light", "--size", "800x600"},
         {"--view", "1,-1,1", "--low-res-arcs"},
     };
+    std::vector<std::vector<uint8_t>> pictures;
     for (const auto& s : settings) {
         std::string name;
         for (const std::string& a : s) name += a + " ";
@@ -110,6 +118,7 @@ TEST(RenderToolParts, APictureDrawnInPartsIsThePictureOfTheWholeWalk) {
         const Drawn one = draw(path, dir / "one.png", args);
         ASSERT_EQ(one.status, 0) << one.err;
         EXPECT_EQ(one.err.find("parts"), std::string::npos) << one.err;
+        pictures.push_back(one.image.pixels);
         for (const char* parts : {"2", "5", "16"}) {
             args = s;
             args.insert(args.end(), {"--parts", parts});
@@ -121,6 +130,8 @@ TEST(RenderToolParts, APictureDrawnInPartsIsThePictureOfTheWholeWalk) {
             EXPECT_TRUE(many.image.pixels == one.image.pixels) << parts << " parts";
         }
     }
+    // The font was found: its texts are not the built-in font's.
+    EXPECT_NE(pictures[0], pictures[1]);
 }
 
 TEST(RenderToolParts, PartsThatDrawAsManyBlockCopiesAsAWholeWalkMayAreDrawnWhole) {
