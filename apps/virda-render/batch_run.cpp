@@ -48,7 +48,8 @@ pid_t start(const std::string& program, const ToolRun& run, const std::string& l
     std::filesystem::create_directories(run.out_dir, ec);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    // Runs side by side already share the processors out: each draws in one process.
+    // Runs side by side already share the processors out: each draws in one process, unless
+    // the batch's own --parts, which comes after, says otherwise.
     static char parts_option[] = "--parts", one[] = "1";
     if (one_part) {
         argv.push_back(parts_option);

@@ -80,7 +80,8 @@ const char USAGE[] =
 struct Options {
     std::string input, output, svg_output, dxf_output;
     std::vector<std::string> inputs;
-    // The options that decide the picture, as given: handed on to each file of a batch.
+    // The options that decide the picture and how it is drawn, as given: handed on to each
+    // file of a batch.
     std::vector<std::string> render_args;
     tool::BatchRequest batch;
     bool is_batch = false;
@@ -170,6 +171,8 @@ Options parse(int argc, char** argv) {
             const long n = std::strtol(v.c_str(), &end, 10);
             if (end == v.c_str() || *end != 0 || n < 1 || n > 64) usage_error("bad part count", v);
             o.parts = static_cast<int>(n);
+            o.render_args.push_back(a);
+            o.render_args.push_back(v);
         } else if (a == "--sheet") {
             o.sheet = value();
         } else if (a == "--size") {
