@@ -21,7 +21,8 @@ constexpr uint32_t BLOCK_BYTES = 64 * 1024;
 enum RecordKind : uint8_t {
     STEPPED_OVER,    // erased, or a type the walk does not know: the state stays
     PLAIN,           // decoded as one entity of its own: nothing of it outlives the record
-    KEEPS_STATE,     // block headers, inserts, attributes, dimensions, vertices
+    KEEPS_STATE,     // the other types the walk decodes (block headers, attributes,
+                     // dimensions, vertices, repeats): no part begins right after one
     OPENS_POLYLINE,  // a polyline: open up to an end of sequence
     ENDS_SEQUENCE,   // ends a polyline and an insert's attributes
     INSERT,          // may announce attributes, up to an end of sequence
