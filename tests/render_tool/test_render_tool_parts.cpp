@@ -3,6 +3,7 @@
 // drawing is drawn whole.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,35 @@ TEST(RenderToolParts, APictureDrawnInPartsIsThePictureOfTheWholeWalk) {
     }
     // The font was found: its texts are not the built-in font's.
     EXPECT_NE(pictures[0], pictures[1]);
+}
+
+TEST(RenderToolParts, DamagedCopiesDrawnInPartsAreThePicturesOfTheWholeWalk) {
+    // Bytes of the entity section changed at random (types, flags and lengths among them) and
+    // the file cut short: odd records, jumps and walks that stop early, wherever they fall
+    // among the parts.
+    ScratchDir dir("render-parts");
+    DwgWriter w = crowded_drawing();
+    const std::vector<uint8_t> good = w.build();
+    const uint32_t from = w.layout.entities_start, to = w.layout.entities_end;
+    std::mt19937 random(19);
+    const std::string path = dir / "DAMAGED.DWG";
+    int parted = 0;
+    for (int copy = 0; copy < 24; ++copy) {
+        std::vector<uint8_t> bytes = good;
+        if (copy % 6 == 5) {
+            bytes.resize(from + random() % (to - from));
+        } else {
+            for (int n = 1 + random() % 20; n > 0; --n)
+                bytes[from + random() % (to - from)] = uint8_t(random());
+        }
+        ASSERT_EQ(write_host_file(path, bytes), 1);
+        const Drawn one = draw(path, dir / "one.png", {"--parts", "1"});
+        const Drawn many = draw(path, dir / "many.png", {"--parts", "6"});
+        ASSERT_EQ(many.status, one.status) << "copy " << copy << many.err;
+        if (many.err.find("drawn in") != std::string::npos) ++parted;
+        EXPECT_TRUE(many.image.pixels == one.image.pixels) << "copy " << copy;
+    }
+    EXPECT_GT(parted, 12);
 }
 
 TEST(RenderToolParts, PartsThatDrawAsManyBlockCopiesAsAWholeWalkMayAreDrawnWhole) {
