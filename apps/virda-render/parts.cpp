@@ -48,6 +48,7 @@ struct PartResult {
     uint32_t records_read = 0;
     uint32_t copies = 0;  // block copies its walk drew
     uint32_t refused = 0;
+    uint32_t from = 0, to = 0;  // the bytes of its picture from its first pixel set to its last
 };
 constexpr size_t PICTURE_AT = 64;
 static_assert(sizeof(PartResult) <= PICTURE_AT);
@@ -73,7 +74,8 @@ int parts_to_use(int asked) {
     return by_size < 2 ? 1 : std::min(by_size, processors());
 }
 
-// The process of a part: its walk into a screen of untouched pixels, copied into its slot.
+// The process of a part: its walk into the screen of untouched pixels it was made with, its
+// pixels copied into its slot.
 // Ends the process; its messages, if any, go nowhere (the whole walk shows them again).
 [[noreturn]] void run_part(const WalkPart& part, uint32_t stop, uint8_t* slot, pid_t parent) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -81,12 +83,17 @@ int parts_to_use(int asked) {
     const int null = open("/dev/null", O_WRONLY);
     if (null < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(1);
     const kit::Screen& screen = kit::screen();
-    std::memset(kit::screen_pixels(), UNTOUCHED, screen.pixels.size());
     entity_state.records_read = 0;
     block_nesting.refused = 0;
     walk_drawing_part(part.start, stop, part.records_before);
-    std::memcpy(slot + PICTURE_AT, screen.pixels.data(), screen.pixels.size());
+    // A part often draws a band of the screen (drawings are mostly made, and kept, region by
+    // region): only the bytes from its first pixel to its last are copied and laid over.
     PartResult r;
+    const uint8_t* pixels = screen.pixels.data();
+    r.to = uint32_t(screen.pixels.size());
+    while (r.to > 0 && pixels[r.to - 1] == UNTOUCHED) --r.to;
+    while (r.from < r.to && pixels[r.from] == UNTOUCHED) ++r.from;
+    std::memcpy(slot + PICTURE_AT + r.from, pixels + r.from, r.to - r.from);
     r.walk_end = entity_state.walk_end;
     r.records_read = entity_state.records_read;
     r.copies = block_nesting.walk_copy_limit - block_nesting.walk_copies_left;
@@ -108,10 +115,11 @@ bool start_part(Part& p, const WalkPart& part, uint32_t stop, size_t slot_size, 
     return p.pid > 0;
 }
 
-// Sets the screen's pixels to the part's where the part set them.
-void lay_over(const uint8_t* picture, size_t size) {
+// Sets the screen's pixels from..to to the part's where the part set them.
+void lay_over(const uint8_t* picture, size_t from, size_t to) {
     uint8_t* out = kit::screen_pixels();
-    size_t i = 0;
+    size_t i = from;
+    const size_t size = to;
 #if defined(__SSE2__)
     const __m128i untouched = _mm_set1_epi8(static_cast<char>(UNTOUCHED));
     for (; i + 16 <= size; i += 16) {
@@ -145,6 +153,11 @@ bool draw_in_parts(int asked) {
     const size_t picture = kit::screen().pixels.size();
     const size_t slot_size = PICTURE_AT + picture;
     const pid_t self = getpid();
+    // The parts' processes are made with a screen of untouched pixels, which they share
+    // until they draw on a page of it; the screen to draw on is put back meanwhile.
+    clear_drawing_viewport();
+    std::vector<uint8_t> screen_before = kit::screen().pixels;
+    std::memset(kit::screen_pixels(), UNTOUCHED, picture);
     // All the starts first, then all the processes, one fork after the other: a fork between
     // the records sought made the search fault in the pages it writes again, and the parts
     // drawing beside it slowed it down by half.
@@ -155,7 +168,8 @@ bool draw_in_parts(int asked) {
         parts.emplace_back();
         ok = start_part(parts.back(), plan[k], stop, slot_size, self);
     }
-    clear_drawing_viewport();
+    std::memcpy(kit::screen_pixels(), screen_before.data(), picture);
+    screen_before = {};
 
     // Each picture over the ones before it, in the parts' order, as each process ends.
     PartResult total;
@@ -176,7 +190,7 @@ bool draw_in_parts(int asked) {
             total.records_read += r.records_read;
             total.refused += r.refused;
             total.walk_end = r.walk_end;
-            if (ok) lay_over(p.slot + PICTURE_AT, picture);
+            if (ok) lay_over(p.slot + PICTURE_AT, r.from, r.to);
         }
         if (p.slot) munmap(p.slot, slot_size);
     }
