@@ -35,9 +35,9 @@ namespace {
 // No palette index: a pixel of a part's picture that the part did not set.
 constexpr uint8_t UNTOUCHED = 0xFF;
 // Chosen by itself, a run gives each part at least this many bytes of the entity section,
-// and as many as the screen has pixels: a part's picture is filled, copied and laid over the
-// screen, which below that costs more than the part saves. No more parts than this, each a
-// process holding two pictures of the screen's size.
+// and half as many as the screen has pixels: the screen is saved, filled and put back for
+// the parts and their pictures laid over it, which below that costs more than the parts
+// save. No more parts than this.
 constexpr uint32_t LEAST_BYTES_PER_PART = 512 * 1024;
 constexpr int MOST_PARTS = 12;
 
@@ -69,7 +69,7 @@ int parts_to_use(int asked) {
     const uint32_t bytes = drawing.header.entities_end > drawing.header.entities_start
                                ? drawing.header.entities_end - drawing.header.entities_start
                                : 0;
-    const size_t per_part = std::max<size_t>(LEAST_BYTES_PER_PART, kit::screen().pixels.size());
+    const size_t per_part = std::max<size_t>(LEAST_BYTES_PER_PART, kit::screen().pixels.size() / 2);
     const int by_size = int(std::min<size_t>(MOST_PARTS, bytes / per_part));
     return by_size < 2 ? 1 : std::min(by_size, processors());
 }
