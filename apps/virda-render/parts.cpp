@@ -185,7 +185,9 @@ bool draw_in_parts(int asked) {
             std::memcpy(&r, p.slot, sizeof r);
             // A part before the last ends at the next one's start, as at the section's end.
             const bool last = k + 1 == parts.size();
-            if (!r.finished || (!last && r.walk_end != WALK_SECTION_END)) ok = false;
+            if (!r.finished || (!last && r.walk_end != WALK_SECTION_END) || r.from > r.to ||
+                r.to > picture)
+                ok = false;
             copies += r.copies;
             total.records_read += r.records_read;
             total.refused += r.refused;
