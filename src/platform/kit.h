@@ -62,7 +62,7 @@ struct Screen {
 };
 const Screen& screen();
 // The framebuffer's bytes to write, for a program that lays pictures drawn elsewhere over it
-// (the render tool's parts); it writes palette indexes only.
+// (the render tool's parts); what it leaves there is palette indexes.
 uint8_t* screen_pixels();
 // The standard 16-colour palette as 0xRRGGBB.
 extern const uint32_t PALETTE[16];
