@@ -19,9 +19,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "display/display_ops.h"
 #include "dwg/blocks.h"
-#include "dwg/colours.h"
 #include "dwg/drawing.h"
 #include "dwg/entity_walk.h"
 #include "dwg/walk_parts.h"
@@ -45,9 +43,7 @@ constexpr int MOST_PARTS = 12;
 struct PartResult {
     uint32_t finished = 0;  // 1 once the rest is written
     uint32_t walk_end = 0;
-    uint32_t records_read = 0;
-    uint32_t copies = 0;  // block copies its walk drew
-    uint32_t refused = 0;
+    uint32_t copies = 0;        // block copies its walk drew
     uint32_t from = 0, to = 0;  // the bytes of its picture from its first pixel set to its last
 };
 constexpr size_t PICTURE_AT = 64;
@@ -83,8 +79,6 @@ int parts_to_use(int asked) {
     const int null = open("/dev/null", O_WRONLY);
     if (null < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(1);
     const kit::Screen& screen = kit::screen();
-    entity_state.records_read = 0;
-    block_nesting.refused = 0;
     walk_drawing_part(part.start, stop, part.records_before);
     // A part often draws a band of the screen (drawings are mostly made, and kept, region by
     // region): only the bytes from its first pixel to its last are copied and laid over.
@@ -95,9 +89,7 @@ int parts_to_use(int asked) {
     while (r.from < r.to && pixels[r.from] == UNTOUCHED) ++r.from;
     std::memcpy(slot + PICTURE_AT + r.from, pixels + r.from, r.to - r.from);
     r.walk_end = entity_state.walk_end;
-    r.records_read = entity_state.records_read;
     r.copies = block_nesting.walk_copy_limit - block_nesting.walk_copies_left;
-    r.refused = block_nesting.refused;
     r.finished = 1;
     std::memcpy(slot, &r, sizeof r);
     _exit(0);
@@ -172,8 +164,8 @@ bool draw_in_parts(int asked) {
     screen_before = {};
 
     // Each picture over the ones before it, in the parts' order, as each process ends.
-    PartResult total;
     uint64_t copies = 0;
+    uint32_t walk_end = WALK_SECTION_END;
     for (size_t k = 0; k < parts.size(); ++k) {
         Part& p = parts[k];
         if (p.pid > 0) {
@@ -189,9 +181,7 @@ bool draw_in_parts(int asked) {
                 r.to > picture)
                 ok = false;
             copies += r.copies;
-            total.records_read += r.records_read;
-            total.refused += r.refused;
-            total.walk_end = r.walk_end;
+            walk_end = r.walk_end;
             if (ok) lay_over(p.slot + PICTURE_AT, r.from, r.to);
         }
         if (p.slot) munmap(p.slot, slot_size);
@@ -203,10 +193,8 @@ bool draw_in_parts(int asked) {
         return false;
     }
     platform::trace("virda-render: drawn in %zu parts", parts.size());
-    entity_state.walk_end = static_cast<WalkEnd>(total.walk_end);
-    entity_state.records_read += total.records_read;
-    block_nesting.refused += total.refused;
-    display_ops.entity_pen(default_pen_colour());
+    // How the whole walk would have ended: as its last part did.
+    entity_state.walk_end = static_cast<WalkEnd>(walk_end);
     return true;
 }
 

@@ -42,120 +42,55 @@ constexpr std::array<RecordKind, 256> KINDS = [] {
     return k;
 }();
 
-// Finds the starts one after the other.
-class WalkPartFinder {
-  public:
-    explicit WalkPartFinder(int parts);
-    // The next part's start; false when there is none (the part before it is the last).
-    bool next(WalkPart& part);
-
-  private:
-    const uint8_t* header_at(uint32_t at);  // the 8 bytes at at, or null past the file
-    std::vector<uint8_t> block_;
-    uint32_t block_start_ = 0, block_end_ = 0;  // file offsets of the bytes in block_
-    uint32_t first_ = 0, at_ = 0, end_ = 0, share_ = 0, records_ = 0;
-    uint64_t next_cut_ = 0;  // the next start lies here or after
-    int parts_ = 1, given_ = 0;
-    bool done_ = false;
-    // The walk's state after the records so far, as far as their headers tell it.
-    bool polyline_open_ = false, attributes_pending_ = false, settled_ = true;
-};
-
-WalkPartFinder::WalkPartFinder(int parts)
-    : at_(drawing.header.entities_start),
-      end_(drawing.header.entities_end),
-      parts_(parts < 1 ? 1 : parts) {
-    if (end_ > at_) share_ = (end_ - at_) / uint32_t(parts_);
-}
-
-const uint8_t* WalkPartFinder::header_at(uint32_t at) {
-    if (at < block_start_ || uint64_t(at) + ENTITY_HEADER_SIZE > block_end_) {
-        block_.resize(BLOCK_BYTES);
-        long position = 0;
-        unsigned got = 0;
-        if (dos::lseek(drawing.drawing_handle, long(at), 0, &position) != dos::OK ||
-            dos::read(drawing.drawing_handle, block_.data(), BLOCK_BYTES, &got) != dos::OK)
-            got = 0;
-        block_start_ = at;
-        block_end_ = at + got;
-        if (got < ENTITY_HEADER_SIZE) return nullptr;
-    }
-    return block_.data() + (at - block_start_);
-}
-
-bool WalkPartFinder::next(WalkPart& part) {
-    if (given_ == parts_ || done_) return false;
-    if (given_ == 0) {
-        part = {at_, 0};
-        ++given_;
-        next_cut_ = uint64_t(at_) + share_;
-        first_ = at_;
-        // A section too small to cut is one part, an empty one a part that draws nothing.
-        done_ = share_ < ENTITY_HEADER_SIZE;
-        return true;
-    }
-    while (at_ != end_ && next_cut_ < end_) {
-        if (!header_at(at_)) break;
-        // The records whose headers the block holds, with the state in locals: the bytes
-        // read could alias the members, which would then be stored and loaded every record.
-        const uint8_t* const data = block_.data();
-        const uint32_t base = block_start_, last = block_end_ - ENTITY_HEADER_SIZE;
-        const uint32_t end = end_;
-        const uint64_t cut = next_cut_;
-        uint32_t at = at_, records = records_;
-        bool open = polyline_open_, pending = attributes_pending_, settled = settled_;
-        bool stop = false, found = false;
-        while (at != end && at - base <= last - base) {
-            const uint8_t* h = data + (at - base);
-            const RecordKind kind = KINDS[h[0]];
-            const uint8_t flags = h[1];
-            const uint16_t length = le_u16(h + 2);
-            if (kind == STOPS || !record_plausible(at, length)) {
-                stop = true;
-                break;
-            }
-            if (at >= cut && settled && !open && !pending) {
-                found = true;
-                break;
-            }
-            ++records;
-            if (kind != STEPPED_OVER) {
-                open = (open || kind == OPENS_POLYLINE) && kind != ENDS_SEQUENCE;
-                pending = (pending || (kind == INSERT && (flags & INSERT_ATTRIBUTES_FOLLOW))) &&
-                          kind != ENDS_SEQUENCE;
-                // A record whose extra byte announces data that overruns it is stepped over
-                // before the walk settles its state: such a record leaves it unsettled.
-                settled = kind == PLAIN && !(flags & FLAG_EXTRA_BYTE);
-            }
-            at += length;
-        }
-        at_ = at;
-        records_ = records;
-        polyline_open_ = open;
-        attributes_pending_ = pending;
-        settled_ = settled;
-        if (stop) break;
-        if (found) {
-            part = {at_, records_};
-            ++given_;
-            // From the section's start, so that the parts' sizes do not drift by the records
-            // each cut had to wait for.
-            next_cut_ =
-                std::max(uint64_t(first_) + uint64_t(share_) * uint32_t(given_), uint64_t(at_) + 1);
-            return true;
-        }
-    }
-    done_ = true;
-    return false;
-}
-
 }  // namespace
 
 std::vector<WalkPart> find_walk_parts(int parts) {
-    WalkPartFinder finder(parts);
-    std::vector<WalkPart> found;
-    WalkPart p;
-    while (finder.next(p)) found.push_back(p);
+    const uint32_t first = drawing.header.entities_start, end = drawing.header.entities_end;
+    std::vector<WalkPart> found{{first, 0}};
+    // A section too small to cut is one part, an empty one a part that draws nothing.
+    if (parts < 2 || end <= first) return found;
+    const uint32_t share = (end - first) / uint32_t(parts);
+    if (share < ENTITY_HEADER_SIZE) return found;
+    std::vector<uint8_t> block(BLOCK_BYTES);
+    uint32_t block_start = 0, block_end = 0;      // file offsets of the bytes in block
+    uint64_t next_cut = uint64_t(first) + share;  // the next start lies here or after
+    uint32_t records = 0;
+    // The walk's state after the records so far, as far as their headers tell it.
+    bool open = false, pending = false, settled = true;
+    for (uint32_t at = first; at != end && next_cut < end;) {
+        if (at < block_start || uint64_t(at) + ENTITY_HEADER_SIZE > block_end) {
+            long position = 0;
+            unsigned got = 0;
+            if (dos::lseek(drawing.drawing_handle, long(at), 0, &position) != dos::OK ||
+                dos::read(drawing.drawing_handle, block.data(), BLOCK_BYTES, &got) != dos::OK ||
+                got < ENTITY_HEADER_SIZE)
+                break;
+            block_start = at;
+            block_end = at + got;
+        }
+        const uint8_t* h = block.data() + (at - block_start);
+        const RecordKind kind = KINDS[h[0]];
+        const uint8_t flags = h[1];
+        const uint16_t length = le_u16(h + 2);
+        if (kind == STOPS || !record_plausible(at, length)) break;
+        if (at >= next_cut && settled && !open && !pending) {
+            found.push_back({at, records});
+            if (found.size() == size_t(parts)) break;
+            // From the section's start, so that the parts' sizes do not drift by the records
+            // each cut had to wait for.
+            next_cut = std::max(uint64_t(first) + uint64_t(share) * found.size(), uint64_t(at) + 1);
+        }
+        ++records;
+        if (kind != STEPPED_OVER) {
+            open = (open || kind == OPENS_POLYLINE) && kind != ENDS_SEQUENCE;
+            pending = (pending || (kind == INSERT && (flags & INSERT_ATTRIBUTES_FOLLOW))) &&
+                      kind != ENDS_SEQUENCE;
+            // A record whose extra byte announces data that overruns it is stepped over before
+            // the walk settles its state: such a record leaves it unsettled.
+            settled = kind == PLAIN && !(flags & FLAG_EXTRA_BYTE);
+        }
+        at += length;
+    }
     return found;
 }
 

@@ -140,8 +140,8 @@ bool deflate_rows(const uint8_t* pixels, int width, int height, size_t stride, E
     // own, and the pages of zlib's buffers. A small picture is done before the tables cost
     // much, and faults in fewer pages at 6; a picture of many colours over a large screen
     // builds a tenth of its time's tables there, and fewer at 9.
-    const size_t packed = size_t(height) * (1 + (size_t(width) + 1) / 2);
-    const int mem_level = packed > (size_t(1) << 19) ? 9 : 6;
+    const size_t line_size = 1 + (size_t(width) + 1) / 2;  // the filter byte, two pixels a byte
+    const int mem_level = size_t(height) * line_size > (size_t(1) << 19) ? 9 : 6;
     if (deflateInit2(&z, 1, Z_DEFLATED, -WINDOW_BITS, mem_level, Z_RLE) != Z_OK) return false;
     std::vector<uint8_t> out(1 << 15);
     // The zlib header: deflate and the window's size, then the fastest level, no dictionary,
@@ -172,7 +172,7 @@ bool deflate_rows(const uint8_t* pixels, int width, int height, size_t stride, E
             if (z.avail_in == 0 && z.avail_out != 0 && flush != Z_FINISH) return;
         }
     };
-    std::vector<uint8_t> line(1 + (size_t(width) + 1) / 2);
+    std::vector<uint8_t> line(line_size);
     uLong check = adler32(0L, Z_NULL, 0);
     size_t piece = 0;
     for (int y = 0; y < height && ok; ++y) {

@@ -13,7 +13,6 @@ namespace {
 
 class WalkParts : public ReaderMachine {
   protected:
-    static std::vector<WalkPart> find(int parts) { return find_walk_parts(parts); }
     // The lines of the whole walk, and of the parts walked in order, each from its start.
     Lines whole() {
         drawn_lines().clear();
@@ -47,7 +46,7 @@ TEST_F(WalkParts, ALongRunOfLinesIsCutIntoTheShareAskedForAtRecordStarts) {
     const Lines expected = whole();
     ASSERT_EQ(expected.size(), 400u);
     for (int asked : {1, 2, 3, 7, 64}) {
-        const std::vector<WalkPart> parts = find(asked);
+        const std::vector<WalkPart> parts = find_walk_parts(asked);
         ASSERT_EQ(parts.size(), size_t(asked)) << asked;
         EXPECT_EQ(parts[0].start, first);
         for (size_t k = 0; k < parts.size(); ++k) {
@@ -131,7 +130,7 @@ TEST_F(WalkParts, NoPartBeginsWhereTheWalkCarriesStateOrBeyondWhereTheSearchStop
         if (after < w.entities.size()) w.entities[after].label = "past";
         ASSERT_TRUE(open(w));
         const uint32_t stretch = w.offset_of("stretch");
-        const std::vector<WalkPart> parts = find(2);
+        const std::vector<WalkPart> parts = find_walk_parts(2);
         if (!c.cut_after) {
             ASSERT_EQ(parts.size(), 1u);
             continue;
@@ -157,7 +156,7 @@ TEST_F(WalkParts, ALoopOfJumpsInTheLastPartRunsOutWhereTheWholeWalkDoes) {
     w.jump_to("round", true);
     w.end_extras();
     ASSERT_TRUE(open(w));
-    const std::vector<WalkPart> parts = find(2);
+    const std::vector<WalkPart> parts = find_walk_parts(2);
     ASSERT_EQ(parts.size(), 2u);
     ASSERT_NE(parts[1].records_before % 3, 0u);  // else the loop would end alike anyway
     const Lines expected = whole();
@@ -173,7 +172,7 @@ TEST_F(WalkParts, ErasedRecordsCountAndTinySectionsStayWhole) {
     for (int i = 0; i < 400; ++i) w.line({1, 1, 0}, {2, 2, 0}).erased = true;
     lines(w, 10, 20);
     ASSERT_TRUE(open(w));
-    const std::vector<WalkPart> parts = find(2);
+    const std::vector<WalkPart> parts = find_walk_parts(2);
     ASSERT_EQ(parts.size(), 2u);
     const uint32_t record = (drawing.header.entities_end - drawing.header.entities_start) / 420;
     EXPECT_EQ(parts[1].records_before, (parts[1].start - parts[0].start) / record);
@@ -183,12 +182,12 @@ TEST_F(WalkParts, ErasedRecordsCountAndTinySectionsStayWhole) {
 
     DwgWriter empty("AC1009");
     ASSERT_TRUE(open(empty));
-    EXPECT_EQ(find(8).size(), 1u);
+    EXPECT_EQ(find_walk_parts(8).size(), 1u);
     DwgWriter one("AC1009");
     lines(one, 1);
     ASSERT_TRUE(open(one));
-    ASSERT_EQ(find(8).size(), 1u);
-    EXPECT_EQ(find(8)[0].start, drawing.header.entities_start);
+    ASSERT_EQ(find_walk_parts(8).size(), 1u);
+    EXPECT_EQ(find_walk_parts(8)[0].start, drawing.header.entities_start);
 }
 
 }  // namespace
